@@ -1,0 +1,148 @@
+#include "console/console.h"
+
+#include <optional>
+
+#include "console/answer_view.h"
+#include "fail/run_ending.h"
+#include "fail/run_failure.h"
+
+namespace quillix {
+namespace {
+
+// Characters typed ahead of the echo are entered together, up to this many.
+constexpr std::size_t batch_limit = 16;
+
+}  // namespace
+
+Console::Console(ConsoleFlags flags, ScreenModel& screen, KeySource& keys, OutputStream& out,
+                 ConsoleHost* host)
+    : flags_(flags), screen_(screen), keys_(keys), out_(out), host_(host) {}
+
+void Console::clear_screen() {
+  screen_.clear();
+  screen_.finish(CursorShape::hidden);
+}
+
+void Console::print_text(std::string_view text) {
+  if (flags_.output_is_console) {
+    screen_.write_text(text);
+    screen_.finish(CursorShape::hidden);
+  } else {
+    out_.write(text);
+  }
+}
+
+void Console::print_line(std::string_view text) {
+  if (flags_.output_is_console) {
+    const int room = screen_.columns() - screen_.cursor_column() + 1;
+    if (screen_.cursor_column() != 1 && static_cast<int>(text.size()) > room) screen_.line_end();
+    screen_.write_text(text);
+    screen_.line_end();
+    screen_.finish(CursorShape::hidden);
+  } else {
+    std::string bytes(text);
+    bytes += "\r\n";
+    out_.write(bytes);
+  }
+}
+
+void Console::line_end() {
+  if (flags_.output_is_console) {
+    screen_.line_end();
+    screen_.finish(CursorShape::hidden);
+  } else {
+    out_.write("\r\n");
+  }
+}
+
+void Console::beep() { out_.write("\a"); }
+
+void Console::write_direct(std::string_view bytes) {
+  if (flags_.output_is_console) {
+    screen_.write_stream(bytes);
+    screen_.finish(CursorShape::hidden);
+  } else {
+    out_.write(bytes);
+  }
+}
+
+void Console::discard_typed_ahead() { keys_.discard_typed_ahead(); }
+
+void Console::wait_for_key() {
+  screen_.finish(CursorShape::underline);
+  keys_.next_key();
+  screen_.finish(CursorShape::hidden);
+}
+
+void Console::give_back() {
+  if (given_back_) return;
+  given_back_ = true;
+  screen_.blank_bottom_row();
+  screen_.finish(CursorShape::hidden);
+  if (host_ != nullptr) host_->restore();
+}
+
+std::string Console::read_answer_line() {
+  editor_.reset();
+  AnswerView view(screen_);
+  const bool echo = echo_on_screen();
+  const auto shape = [this] { return editor_.insert_mode() ? CursorShape::block : CursorShape::underline; };
+  const auto refresh = [&] {
+    if (echo) view.show(editor_.line(), editor_.cursor());
+  };
+  const auto next_key = [this] {
+    std::optional<Key> key = keys_.next_key();
+    // The line read so far is dropped when the input ends before Enter.
+    if (!key) raise_failure(failure::input_past_end);
+    return *key;
+  };
+
+  std::optional<Key> pending;
+  for (;;) {
+    if (!pending) {
+      if (echo) screen_.finish(shape());
+      pending = next_key();
+    }
+    const Key key = *pending;
+    pending.reset();
+
+    if (key.code == KeyCode::character) {
+      std::string batch(1, static_cast<char>(key.ch));
+      while (batch.size() < batch_limit && (!keys_.interactive() || keys_.key_waiting())) {
+        const Key next = next_key();
+        if (next.code != KeyCode::character) {
+          pending = next;
+          break;
+        }
+        batch += static_cast<char>(next.ch);
+      }
+      if (editor_.enter(batch) == EditOutcome::beep) beep();
+      refresh();
+      continue;
+    }
+
+    switch (editor_.apply(key)) {
+      case EditOutcome::done: refresh(); break;
+      case EditOutcome::beep: beep(); break;
+      case EditOutcome::toggle_labels:
+        screen_.set_key_labels(!screen_.key_labels_shown());
+        break;
+      case EditOutcome::interrupt:
+        if (echo) {
+          view.show(editor_.line(), editor_.line().size());
+          screen_.finish(CursorShape::hidden);
+        }
+        break_run();
+      case EditOutcome::accept:
+        if (echo) {
+          view.show(editor_.line(), editor_.line().size());
+          if (!flags_.output_is_console) screen_.line_end();
+          screen_.finish(CursorShape::hidden);
+        }
+        if (!flags_.output_is_console) out_.write(editor_.line());
+        return editor_.line();
+    }
+  }
+}
+
+}  // namespace quillix

@@ -1,0 +1,69 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "console/key_source.h"
+#include "console/line_editor.h"
+#include "console/output_stream.h"
+#include "console/screen_model.h"
+#include "fail/stop_console.h"
+
+namespace quillix {
+
+// Whether standard input is the console keyboard and standard output the
+// console screen; fixed once at the start of the run.
+struct ConsoleFlags {
+  bool input_is_console = false;
+  bool output_is_console = false;
+};
+
+// What the host does to give the keyboard and the screen back at the end.
+class ConsoleHost {
+ public:
+  virtual ~ConsoleHost() = default;
+  virtual void restore() = 0;
+};
+
+// The console of the dialogue: the screen operations, printing (to the
+// screen, or to standard output as bytes with CR LF line ends when it is
+// redirected) and the line entry.
+class Console final : public StopConsole {
+ public:
+  Console(ConsoleFlags flags, ScreenModel& screen, KeySource& keys, OutputStream& out,
+          ConsoleHost* host = nullptr);
+
+  void clear_screen();
+  // Shows text at the cursor, without a fit test and without a line end.
+  void print_text(std::string_view text);
+  // Shows text (on a new row first when it does not fit the rest of a row
+  // that is not empty) and ends the line.
+  void print_line(std::string_view text);
+  void line_end();
+  void beep();
+  // Reads one answer line with the editor's keys. The break key takes the
+  // break ending; a redirected input that ends first raises failure 62.
+  std::string read_answer_line();
+
+  const ConsoleFlags& flags() const { return flags_; }
+
+  // StopConsole
+  void write_direct(std::string_view bytes) override;
+  bool both_console() const override { return flags_.input_is_console && flags_.output_is_console; }
+  void discard_typed_ahead() override;
+  void wait_for_key() override;
+  void give_back() override;
+
+ private:
+  bool echo_on_screen() const { return flags_.input_is_console || flags_.output_is_console; }
+  void enter_batch(std::string& batch);
+
+  ConsoleFlags flags_;
+  ScreenModel& screen_;
+  KeySource& keys_;
+  OutputStream& out_;
+  ConsoleHost* host_;
+  LineEditor editor_;
+  bool given_back_ = false;
+};
+
+}  // namespace quillix

@@ -1,0 +1,122 @@
+#include "console/screen_model.h"
+
+#include <algorithm>
+
+namespace quillix {
+
+ScreenModel::ScreenModel(int rows, int columns, TerminalSink& sink)
+    : rows_(std::max(rows, 2)),
+      columns_(std::max(columns, 1)),
+      sink_(sink),
+      cells_(static_cast<std::size_t>(rows_ * columns_), ' ') {}
+
+std::uint8_t& ScreenModel::at(int row, int column) {
+  return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
+}
+
+std::uint8_t ScreenModel::cell(int row, int column) const {
+  return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
+}
+
+std::string ScreenModel::row_text(int row) const {
+  std::string text;
+  for (int c = 1; c <= columns_; ++c) text += static_cast<char>(cell(row, c));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+void ScreenModel::clear() {
+  std::fill(cells_.begin(), cells_.end(), ' ');
+  sink_.clear_all();
+  if (key_labels_) draw_bottom_row();
+  row_ = 1;
+  column_ = 1;
+}
+
+void ScreenModel::put(int row, int column, std::uint8_t ch) {
+  at(row, column) = ch;
+  sink_.put(row, column, ch);
+}
+
+void ScreenModel::write_text(std::string_view text) {
+  for (char c : text) {
+    if (column_ > columns_) line_end();
+    put(row_, column_, static_cast<std::uint8_t>(c));
+    ++column_;
+  }
+}
+
+void ScreenModel::line_end() {
+  if (row_ >= last_scrolling_row()) {
+    scroll_up();
+    row_ = last_scrolling_row();
+  } else {
+    ++row_;
+  }
+  column_ = 1;
+}
+
+void ScreenModel::write_stream(std::string_view bytes) {
+  for (char c : bytes) {
+    switch (c) {
+      case '\r': column_ = 1; break;
+      case '\n': {
+        const int column = column_;
+        line_end();
+        column_ = column;
+        break;
+      }
+      case '\a': break;
+      default: write_text(std::string_view(&c, 1));
+    }
+  }
+}
+
+void ScreenModel::scroll_up() {
+  const auto row_size = static_cast<std::ptrdiff_t>(columns_);
+  auto first = cells_.begin();
+  auto last = cells_.begin() + row_size * last_scrolling_row();
+  std::move(first + row_size, last, first);
+  std::fill(last - row_size, last, ' ');
+  sink_.scroll_up(1, last_scrolling_row());
+}
+
+void ScreenModel::place_cursor(int row, int column) {
+  row_ = std::clamp(row, 1, last_scrolling_row());
+  column_ = std::clamp(column, 1, columns_ + 1);
+}
+
+void ScreenModel::set_key_labels(bool shown) {
+  key_labels_ = shown;
+  if (shown) {
+    draw_bottom_row();
+  } else {
+    blank_bottom_row();
+  }
+}
+
+void ScreenModel::blank_bottom_row() {
+  for (int c = 1; c <= columns_; ++c) at(rows_, c) = ' ';
+  sink_.clear_to_end_of_row(rows_, 1);
+}
+
+// One 8-column field per function key: its number, then its key text (none
+// is defined), padded with blanks.
+void ScreenModel::draw_bottom_row() {
+  blank_bottom_row();
+  const int fields = columns_ / key_label_width;
+  for (int k = 1; k <= fields; ++k) {
+    const std::string number = std::to_string(k);
+    for (std::size_t i = 0; i < number.size(); ++i) {
+      put(rows_, (k - 1) * key_label_width + 1 + static_cast<int>(i),
+          static_cast<std::uint8_t>(number[i]));
+    }
+  }
+}
+
+void ScreenModel::finish(CursorShape shape) {
+  // The physical cursor stays in column C during a pending wrap.
+  sink_.finish(row_, std::min(column_, columns_), shape);
+}
+
+}  // namespace quillix

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/terminal_sink.h"
+
+namespace quillix {
+
+inline constexpr int default_rows = 25;
+inline constexpr int default_columns = 80;
+inline constexpr int key_label_width = 8;
+
+// The text screen: R rows of C columns. Rows 1 to R-1 scroll; row R shows
+// only the key-label line. After a character is written in column C the
+// cursor's column is C+1 (a pending wrap) and the next printable character
+// first performs a line end. The model is authoritative; every change also
+// goes to the sink.
+class ScreenModel {
+ public:
+  ScreenModel(int rows, int columns, TerminalSink& sink);
+
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  int last_scrolling_row() const { return rows_ - 1; }
+  int cursor_row() const { return row_; }
+  int cursor_column() const { return column_; }
+  std::uint8_t cell(int row, int column) const;
+  // A row's characters, trailing blanks removed (for tests and checks).
+  std::string row_text(int row) const;
+
+  // Blanks rows 1..R-1 and the bottom row (or redraws the key labels);
+  // the cursor goes to row 1, column 1.
+  void clear();
+  // Writes characters at the cursor, wrapping at column C.
+  void write_text(std::string_view text);
+  // Moves to column 1 of the next row, scrolling at the last scrolling row.
+  void line_end();
+  // Interprets bytes as a stream written to the console: CR to column 1, LF
+  // to the next row (scrolling), BEL ignored here, other bytes written.
+  void write_stream(std::string_view bytes);
+
+  // Cell-level changes for the line editor.
+  void put(int row, int column, std::uint8_t ch);
+  void scroll_up();
+  // column may be C+1 for a pending wrap.
+  void place_cursor(int row, int column);
+
+  bool key_labels_shown() const { return key_labels_; }
+  void set_key_labels(bool shown);
+  // Blanks the bottom row whatever it shows (the key labels switched off).
+  void blank_bottom_row();
+
+  // Sends the operation, showing the cursor in the given shape.
+  void finish(CursorShape shape);
+
+ private:
+  void draw_bottom_row();
+  std::uint8_t& at(int row, int column);
+
+  int rows_;
+  int columns_;
+  TerminalSink& sink_;
+  std::vector<std::uint8_t> cells_;
+  int row_ = 1;
+  int column_ = 1;
+  bool key_labels_ = false;
+};
+
+}  // namespace quillix

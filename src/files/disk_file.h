@@ -1,0 +1,19 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+
+#include "files/open_file.h"
+#include "platform/host_file.h"
+
+namespace quillix {
+
+// The size of the blocks in which written bytes reach a disk file.
+inline constexpr std::size_t write_block_size = 512;
+
+// A host file (a disk file or a character device reached by path) opened
+// for one purpose.
+std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose purpose,
+                                         int record_length);
+
+}  // namespace quillix

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace quillix {
+
+// What a file is opened for.
+enum class OpenPurpose { read, write, record_update };
+
+// The record length of an open that names none.
+inline constexpr int default_record_length = -1;
+
+// One open file of the open-file table: a disk file, a host character device
+// or a built-in device. Operations a kind of file cannot do raise the failure
+// its device table gives.
+class OpenFile {
+ public:
+  virtual ~OpenFile() = default;
+
+  // Reads up to size bytes into buffer; 0 when no byte is left.
+  virtual std::size_t read_some(std::uint8_t* buffer, std::size_t size) = 0;
+  // The largest read worth asking for at once (1 for a byte-at-a-time device).
+  virtual std::size_t read_size() const = 0;
+  // Whether byte 26 marks the end of the file when read.
+  virtual bool ctrl_z_ends_input() const { return true; }
+  // Called before every end-of-file test; a device that cannot answer one raises here.
+  virtual void check_end_test() {}
+
+  virtual void write(const std::uint8_t* data, std::size_t size) = 0;
+  // Writes the 16-bit value as record r (counted from 1) of 2 bytes.
+  virtual void write_record(long record, std::uint16_t value) = 0;
+
+  // Writes what is buffered and closes. A failure is raised only after the
+  // file has been given up, so a later close does nothing.
+  virtual void close() = 0;
+
+  // The expanded name a disk file was opened under; empty for a device.
+  const std::string& expanded_name() const { return expanded_name_; }
+  void set_expanded_name(std::string name) { expanded_name_ = std::move(name); }
+
+  // Device and inode of a disk file, for telling two names of one file apart.
+  bool identity(std::uint64_t& device, std::uint64_t& inode) const {
+    device = device_;
+    inode = inode_;
+    return has_identity_;
+  }
+  void set_identity(std::uint64_t device, std::uint64_t inode) {
+    device_ = device;
+    inode_ = inode;
+    has_identity_ = true;
+  }
+
+ private:
+  std::string expanded_name_;
+  std::uint64_t device_ = 0;
+  std::uint64_t inode_ = 0;
+  bool has_identity_ = false;
+};
+
+}  // namespace quillix

@@ -1,0 +1,67 @@
+#include "helpfile/help_build.h"
+
+#include <string>
+
+#include "fail/run_failure.h"
+#include "files/open_files.h"
+#include "helpfile/message_table.h"
+#include "helpfile/source_reader.h"
+
+namespace quillix {
+namespace {
+
+// Writes the run of blanks that holds the table's place. A count outside
+// what the tables can hold (any negative count, also one whose 16-bit
+// product 4 x N wraps to a non-negative value, and any count above 64) is
+// refused before a byte is written.
+void write_placeholder(OpenFile& help_file, int count) {
+  if (count < 0 || count > max_messages) raise_failure(failure::illegal_function_call);
+  const std::string blanks(static_cast<std::size_t>(count) * table_entry_size, placeholder_byte);
+  help_file.write(reinterpret_cast<const std::uint8_t*>(blanks.data()), blanks.size());
+}
+
+MessageTable copy_pass(const AnswerRecord& answers) {
+  open_file(help_source_number, answers.source_name, OpenPurpose::read);
+  open_file(help_file_number, answers.target_name, OpenPurpose::write);
+  OpenFile& help_file = open_file_number(help_file_number);
+  const auto first_position = static_cast<std::int16_t>(4 * answers.message_count);
+  write_placeholder(help_file, answers.message_count);
+
+  MessageTable table(first_position);
+  SourceReader source(open_file_number(help_source_number));
+  std::string copy;
+  while (!source.at_end()) {
+    const std::string& line = source.read_line();
+    copy.assign(line);
+    copy += "\r\n";
+    help_file.write(reinterpret_cast<const std::uint8_t*>(copy.data()), copy.size());
+    table.add_line(line);
+  }
+  close_file(help_file_number);
+  close_file(help_source_number);
+  return table;
+}
+
+void table_pass(const AnswerRecord& answers, const MessageTable& table) {
+  open_file(help_file_number, answers.target_name, OpenPurpose::record_update, record_length_of_table);
+  OpenFile& help_file = open_file_number(help_file_number);
+  const int count = answers.message_count;
+  for (int k = 1; k <= count; ++k) {
+    if (table.beyond_reach(k)) raise_failure(failure::overflow);
+  }
+  for (int k = 1; k <= count; ++k) {
+    const TableEntry entry = table.entry(k);
+    help_file.write_record(offset_record(k), entry.offset);
+    help_file.write_record(length_record(k), entry.length);
+  }
+  close_file(help_file_number);
+}
+
+}  // namespace
+
+void build_help_file(const AnswerRecord& answers) {
+  const MessageTable table = copy_pass(answers);
+  table_pass(answers, table);
+}
+
+}  // namespace quillix

@@ -1,0 +1,15 @@
+#pragma once
+#include "helpfile/answer_record.h"
+
+namespace quillix {
+
+inline constexpr int help_source_number = 1;
+inline constexpr int help_file_number = 2;
+
+// Builds the help file from the help source named in the answers: the copy
+// pass writes a placeholder table and every source line with CR LF while it
+// locates the messages; the table pass overwrites the placeholder with the
+// (offset, length) entries. Any failure stops the run where it happens.
+void build_help_file(const AnswerRecord& answers);
+
+}  // namespace quillix

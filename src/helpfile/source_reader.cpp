@@ -1,0 +1,84 @@
+#include "helpfile/source_reader.h"
+
+#include <algorithm>
+
+#include "fail/run_failure.h"
+#include "helpfile/help_format.h"
+
+namespace quillix {
+namespace {
+
+constexpr std::uint8_t nul = 0;
+constexpr std::uint8_t lf = 10;
+constexpr std::uint8_t cr = 13;
+constexpr std::uint8_t ctrl_z = 26;
+
+// Bytes that end a plain run of line data.
+constexpr bool is_special(std::uint8_t b) { return b == nul || b == lf || b == cr || b == ctrl_z; }
+
+}  // namespace
+
+SourceReader::SourceReader(OpenFile& file) : file_(file), buffer_(std::max<std::size_t>(file.read_size(), 512)) {}
+
+bool SourceReader::fill() {
+  if (ended_) return false;
+  if (position_ < filled_) return true;
+  position_ = 0;
+  filled_ = file_.read_some(buffer_.data(), file_.read_size());
+  if (filled_ == 0) ended_ = true;
+  return filled_ > 0;
+}
+
+// The next byte without taking it; no_byte at the end, where a byte 26 on
+// a file that treats it as the end also counts (and ends it for good).
+int SourceReader::peek_byte() {
+  if (!fill()) return no_byte;
+  std::uint8_t b = buffer_[position_];
+  if (b == ctrl_z && file_.ctrl_z_ends_input()) {
+    ended_ = true;
+    return no_byte;
+  }
+  return b;
+}
+
+bool SourceReader::at_end() {
+  file_.check_end_test();
+  return peek_byte() == no_byte;
+}
+
+// Copies the bytes up to the next special byte into the line in one go.
+void SourceReader::store_plain_run() {
+  const std::uint8_t* start = buffer_.data() + position_;
+  const std::uint8_t* stop = buffer_.data() + filled_;
+  const std::uint8_t* end = std::find_if(start, stop, is_special);
+  if (line_.size() + static_cast<std::size_t>(end - start) > longest_source_line) {
+    raise_failure(failure::illegal_function_call);
+  }
+  line_.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(end - start));
+  position_ += static_cast<std::size_t>(end - start);
+}
+
+const std::string& SourceReader::read_line() {
+  line_.clear();
+  bool after_line_feed = false;
+  for (;;) {
+    int b = peek_byte();
+    if (b == no_byte) return line_;
+    if (!is_special(static_cast<std::uint8_t>(b))) {
+      store_plain_run();
+      after_line_feed = false;
+      continue;
+    }
+    ++position_;
+    if (b == nul) continue;
+    if (b == cr && !after_line_feed) {
+      if (peek_byte() == lf) ++position_;
+      return line_;
+    }
+    if (line_.size() == longest_source_line) raise_failure(failure::illegal_function_call);
+    line_.push_back(static_cast<char>(b));
+    after_line_feed = b == lf;
+  }
+}
+
+}  // namespace quillix

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "files/open_file.h"
+
+namespace quillix {
+
+// Reads the help source as lines. A CR ends a line and swallows one LF
+// right after it; a LF not right after a line-ending CR is data, and so is a
+// CR directly after such a LF or run of LFs. NULs are dropped, byte 26 is the
+// end on a file that treats it so, and the physical end ends the last line.
+class SourceReader {
+ public:
+  explicit SourceReader(OpenFile& file);
+
+  // The end-of-file test: true once the end has been met; otherwise looks
+  // one byte ahead, and no byte or a byte 26 makes it true for good.
+  bool at_end();
+
+  // Reads the next line; a line longer than 32,766 bytes raises
+  // "Illegal function call". The result stays valid until the next call.
+  const std::string& read_line();
+
+ private:
+  static constexpr int no_byte = -1;
+  bool fill();
+  int peek_byte();
+  void store_plain_run();
+
+  OpenFile& file_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+  bool ended_ = false;
+  std::string line_;
+};
+
+}  // namespace quillix

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace quillix::host {
+
+// Which file operation a refusal came from; each maps the host's error
+// numbers onto failure numbers in its own way.
+enum class FileOperation { open_read, open_write, open_update, read, write, close };
+
+// The failure number for errno value err met during operation op.
+// missing_directory tells whether a directory on the path does not exist.
+int failure_for_errno(FileOperation op, int err, bool missing_directory);
+
+}  // namespace quillix::host

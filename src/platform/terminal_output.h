@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+
+#include "console/terminal_sink.h"
+#include "platform/terminfo.h"
+
+namespace quillix::host {
+
+// Draws the screen model on a real terminal. Every operation is collected
+// in one buffer, with the cursor hidden, and sent by finish() in one write.
+class TerminalOutput final : public TerminalSink {
+ public:
+  TerminalOutput(int fd, int rows, int columns, TerminalCapabilities caps, bool utf8);
+
+  // Sets the scrolling region to rows 1..R-1 and the normal colours.
+  void start();
+  // The bytes that give the terminal back: the scrolling region reset and
+  // the bottom row blanked without moving the cursor, the default cursor
+  // shown, colours reset.
+  std::string give_back_sequence() const;
+
+  void clear_all() override;
+  void put(int row, int column, std::uint8_t ch) override;
+  void clear_to_end_of_row(int row, int column) override;
+  void scroll_up(int top, int bottom) override;
+  void finish(int row, int column, CursorShape shape) override;
+
+ private:
+  void go_to(int row, int column);
+  void send();
+
+  int fd_;
+  int rows_;
+  int columns_;
+  TerminalCapabilities caps_;
+  bool utf8_;
+  std::string buffer_;
+  // Where the terminal's cursor is, as far as is known (0: unknown).
+  int row_ = 0;
+  int column_ = 0;
+  bool hidden_ = false;
+};
+
+}  // namespace quillix::host

@@ -1,0 +1,132 @@
+#include "platform/terminfo.h"
+
+// term.h defines a macro for every capability name; it is kept to this file.
+#include <term.h>
+
+#undef clear_screen
+
+#include <cstdio>
+
+namespace quillix::host {
+namespace {
+
+constexpr long ansi_white = 7;
+constexpr long ansi_black = 0;
+
+std::string string_capability(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+std::string with_parameters(const std::string& cap, long a, long b = 0) {
+  if (cap.empty()) return {};
+  char* out = tiparm(cap.c_str(), a, b);
+  return out != nullptr ? std::string(out) : std::string();
+}
+
+struct KeyCapability {
+  const char* name;
+  Key key;
+};
+
+const KeyCapability key_capabilities[] = {
+    {"kcub1", Key::of(KeyCode::left)},        {"kcuf1", Key::of(KeyCode::right)},
+    {"kcuu1", Key::of(KeyCode::refused)},     {"kcud1", Key::of(KeyCode::refused)},
+    {"khome", Key::of(KeyCode::home)},        {"kend", Key::of(KeyCode::end)},
+    {"kich1", Key::of(KeyCode::insert_toggle)}, {"kdch1", Key::of(KeyCode::del)},
+    {"kpp", Key::of(KeyCode::refused)},       {"knp", Key::of(KeyCode::refused)},
+    {"kcbt", Key::of(KeyCode::refused)},      {"kbs", Key::of(KeyCode::backspace)},
+    {"kLFT5", Key::of(KeyCode::word_left)},   {"kRIT5", Key::of(KeyCode::word_right)},
+    {"kHOM5", Key::of(KeyCode::refused)},     {"kEND5", Key::of(KeyCode::erase_to_end)},
+    {"kPRV5", Key::of(KeyCode::refused)},     {"kNXT5", Key::of(KeyCode::refused)},
+};
+
+}  // namespace
+
+TerminalCapabilities TerminalCapabilities::ecma48() {
+  TerminalCapabilities caps;
+  caps.clear_all = "\x1b[H\x1b[2J";
+  caps.clear_to_eol = "\x1b[K";
+  caps.index_down = "\n";
+  caps.hide_cursor = "\x1b[?25l";
+  caps.normal_cursor = "\x1b[?25h";
+  caps.normal_colours = "\x1b[0;37;40m";
+  caps.reset_attributes = "\x1b[0m";
+  caps.save_position = "\x1b" "7";
+  caps.restore_position = "\x1b" "8";
+  return caps;
+}
+
+TerminalCapabilities TerminalCapabilities::load(int fd) {
+  TerminalCapabilities caps = ecma48();
+  int status = 0;
+  if (setupterm(nullptr, fd, &status) != 0) return caps;
+  caps.parametrized_by_terminfo_ = true;
+  const auto take = [](std::string& field, const char* name) {
+    std::string value = string_capability(name);
+    if (!value.empty()) field = value;
+  };
+  caps.cup_ = string_capability("cup");
+  caps.csr_ = string_capability("csr");
+  take(caps.clear_all, "clear");
+  take(caps.clear_to_eol, "el");
+  take(caps.index_down, "ind");
+  take(caps.hide_cursor, "civis");
+  take(caps.normal_cursor, "cnorm");
+  take(caps.save_position, "sc");
+  take(caps.restore_position, "rc");
+  take(caps.reset_attributes, "sgr0");
+  caps.cvvis_ = string_capability("cvvis");
+  caps.ss_ = string_capability("Ss");
+  const std::string se = string_capability("Se");
+  if (!se.empty()) caps.normal_cursor += se;
+  const std::string foreground = string_capability("setaf");
+  const std::string background = string_capability("setab");
+  if (!foreground.empty() && !background.empty()) {
+    caps.normal_colours = caps.reset_attributes + with_parameters(foreground, ansi_white) +
+                          with_parameters(background, ansi_black);
+  } else {
+    caps.normal_colours = caps.reset_attributes;
+  }
+  for (const KeyCapability& cap : key_capabilities) {
+    std::string sequence = string_capability(cap.name);
+    if (!sequence.empty()) caps.keys.emplace_back(std::move(sequence), cap.key);
+  }
+  for (int f = 1; f <= 48; ++f) {
+    char name[8];
+    std::snprintf(name, sizeof name, "kf%d", f);
+    std::string sequence = string_capability(name);
+    // F1 to F12 do nothing; the higher numbers are those keys with Shift,
+    // Ctrl or Alt, which are refused.
+    if (!sequence.empty()) {
+      caps.keys.emplace_back(std::move(sequence), Key::of(f <= 12 ? KeyCode::function_key : KeyCode::refused));
+    }
+  }
+  return caps;
+}
+
+std::string TerminalCapabilities::move_to(int row, int column) const {
+  if (parametrized_by_terminfo_ && !cup_.empty()) return with_parameters(cup_, row - 1, column - 1);
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+std::string TerminalCapabilities::scroll_region(int top, int bottom) const {
+  if (parametrized_by_terminfo_ && !csr_.empty()) return with_parameters(csr_, top - 1, bottom - 1);
+  return "\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
+}
+
+// A thin underline: DECSCUSR 4 where the entry declares Ss, else the
+// terminal's normal cursor (the Linux console's is an underline).
+std::string TerminalCapabilities::cursor_underline() const {
+  if (!ss_.empty()) return normal_cursor + with_parameters(ss_, 4);
+  return normal_cursor;
+}
+
+// A taller block: DECSCUSR 2 where declared, else the very visible cursor.
+std::string TerminalCapabilities::cursor_block() const {
+  if (!ss_.empty()) return normal_cursor + with_parameters(ss_, 2);
+  return cvvis_.empty() ? normal_cursor : normal_cursor + cvvis_;
+}
+
+}  // namespace quillix::host

@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/key.h"
+
+namespace quillix::host {
+
+// The control sequences of the terminal on a file descriptor, from its
+// terminfo entry where it has one, else the ECMA-48 forms.
+class TerminalCapabilities {
+ public:
+  // Reads the entry of $TERM for the terminal on fd.
+  static TerminalCapabilities load(int fd);
+  // The ECMA-48 forms alone.
+  static TerminalCapabilities ecma48();
+
+  std::string move_to(int row, int column) const;       // 1-based
+  std::string scroll_region(int top, int bottom) const;  // 1-based, inclusive
+  std::string cursor_underline() const;
+  std::string cursor_block() const;
+
+  std::string clear_all;          // clear screen, cursor home
+  std::string clear_to_eol;
+  std::string index_down;   // at the bottom of the region: scroll it up
+  std::string hide_cursor;
+  std::string normal_cursor;    // the terminal's default cursor
+  std::string normal_colours;   // light grey on black
+  std::string reset_attributes;
+  std::string save_position;
+  std::string restore_position;
+
+  // Key sequences the entry declares, with the keys they stand for.
+  std::vector<std::pair<std::string, Key>> keys;
+
+ private:
+  std::string cup_;
+  std::string csr_;
+  std::string ss_;     // DECSCUSR-like cursor style, with its parameter
+  std::string cvvis_;  // the "very visible" cursor
+  bool parametrized_by_terminfo_ = false;
+};
+
+}  // namespace quillix::host
