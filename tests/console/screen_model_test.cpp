@@ -1,0 +1,125 @@
+#include "console/screen_model.h"
+
+#include <gtest/gtest.h>
+
+#include "console/answer_view.h"
+#include "support/fake_console.h"
+
+namespace quillix {
+namespace {
+
+using testing::FakeConsole;
+using testing::on_console;
+
+TEST(ScreenModel, PendingWrapAfterTheLastColumn) {
+  NullSink sink;
+  ScreenModel screen(25, 10, sink);
+  screen.write_text("0123456789");
+  EXPECT_EQ(screen.cursor_row(), 1);
+  EXPECT_EQ(screen.cursor_column(), 11);
+  screen.write_text("a");
+  EXPECT_EQ(screen.row_text(2), "a");
+  EXPECT_EQ(screen.cursor_column(), 2);
+}
+
+TEST(ScreenModel, ScrollingMovesRowsAboveTheBottomRowOnly) {
+  NullSink sink;
+  ScreenModel screen(4, 20, sink);
+  screen.set_key_labels(true);
+  screen.write_text("one");
+  screen.line_end();
+  screen.write_text("two");
+  screen.line_end();
+  screen.write_text("three");
+  screen.line_end();
+  EXPECT_EQ(screen.row_text(1), "two");
+  EXPECT_EQ(screen.row_text(2), "three");
+  EXPECT_EQ(screen.row_text(3), "");
+  EXPECT_EQ(screen.row_text(4), "1       2");
+  EXPECT_EQ(screen.cursor_row(), 3);
+}
+
+TEST(ScreenModel, KeyLabelLineHasOneFieldPerEightColumns) {
+  NullSink sink;
+  ScreenModel screen(25, 80, sink);
+  screen.set_key_labels(true);
+  EXPECT_EQ(screen.row_text(25), "1       2       3       4       5       6       7       8       9       10");
+  screen.clear();
+  EXPECT_EQ(screen.row_text(25).substr(0, 1), "1");  // redrawn by a clear
+  screen.set_key_labels(false);
+  EXPECT_EQ(screen.row_text(25), "");
+}
+
+TEST(PrintLine, ATextLongerThanTheRestOfTheRowStartsOnANewRow) {
+  FakeConsole fake(on_console, 25, 20);
+  fake.console.print_text("Prompt:");
+  fake.console.print_line("fourteen chars");
+  EXPECT_EQ(fake.screen.row_text(1), "Prompt:");
+  EXPECT_EQ(fake.screen.row_text(2), "fourteen chars");
+  EXPECT_EQ(fake.screen.cursor_row(), 3);
+}
+
+TEST(PrintLine, ATextThatFitsStaysOnTheRowAndALongOneWrapsAtColumnC) {
+  FakeConsole fake(on_console, 25, 20);
+  fake.console.print_text("Prompt:");
+  fake.console.print_line("thirteen ch");
+  EXPECT_EQ(fake.screen.row_text(1), "Prompt:thirteen ch");
+  fake.console.print_line("abcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ(fake.screen.row_text(2), "abcdefghijklmnopqrst");
+  EXPECT_EQ(fake.screen.row_text(3), "uvwxyz");
+  EXPECT_EQ(fake.screen.cursor_row(), 4);
+}
+
+TEST(PrintLine, AFullRowEndsWithOneLineEndOnly) {
+  FakeConsole fake(on_console, 25, 10);
+  fake.console.print_line("0123456789");
+  fake.console.print_line("x");
+  EXPECT_EQ(fake.screen.row_text(1), "0123456789");
+  EXPECT_EQ(fake.screen.row_text(2), "x");
+}
+
+TEST(PrintLine, ABlankPutsOneBlankAndEndsTheLine) {
+  FakeConsole fake(on_console);
+  fake.console.print_line(" ");
+  EXPECT_EQ(fake.screen.cursor_row(), 2);
+  EXPECT_EQ(fake.screen.cell(1, 1), ' ');
+}
+
+TEST(AnswerView, ALongAnswerWrapsAndFreedCellsAreBlanked) {
+  NullSink sink;
+  ScreenModel screen(5, 10, sink);
+  screen.place_cursor(3, 6);
+  AnswerView view(screen);
+  view.show("abcdefghij", 10);
+  EXPECT_EQ(screen.row_text(3), "     abcde");
+  EXPECT_EQ(screen.row_text(4), "fghij");
+  EXPECT_EQ(screen.cursor_row(), 4);
+  EXPECT_EQ(screen.cursor_column(), 6);
+  view.show("abc", 1);
+  EXPECT_EQ(screen.row_text(3), "     abc");
+  EXPECT_EQ(screen.row_text(4), "");
+  EXPECT_EQ(screen.cursor_row(), 3);
+  EXPECT_EQ(screen.cursor_column(), 7);
+}
+
+TEST(AnswerView, GrowingPastTheLastScrollingRowScrollsTheAreaNotTheBottomRow) {
+  NullSink sink;
+  ScreenModel screen(4, 8, sink);
+  screen.set_key_labels(true);
+  screen.write_text("top");
+  screen.line_end();
+  screen.line_end();
+  screen.write_text("P:");
+  AnswerView view(screen);
+  view.show("12345678901234", 14);
+  EXPECT_EQ(screen.row_text(1), "");
+  EXPECT_EQ(screen.row_text(2), "P:123456");
+  EXPECT_EQ(screen.row_text(3), "78901234");
+  EXPECT_EQ(screen.row_text(4), "1");
+  // The end of a full row: a pending wrap, the cursor still on that row.
+  EXPECT_EQ(screen.cursor_row(), 3);
+  EXPECT_EQ(screen.cursor_column(), 9);
+}
+
+}  // namespace
+}  // namespace quillix
