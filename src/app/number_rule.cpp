@@ -1,10 +1,9 @@
-#include "app/answer_rules.h"
-
 #include <cfenv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "app/answer_rules.h"
 #include "fail/run_failure.h"
 
 namespace quillix {
@@ -22,7 +21,9 @@ int digit_value(char c) {
   return 99;
 }
 
-std::int16_t as_pattern(unsigned value) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(value)); }
+std::int16_t as_pattern(unsigned value) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+}
 
 // &H, &O or & followed by digits: a 16-bit pattern. No blanks inside; a
 // suffix must follow at once.
@@ -48,8 +49,8 @@ Converted<std::int16_t> convert_radix(std::string_view line, std::size_t i) {
 
 struct DecimalNumber {
   bool negative = false;
-  std::string digits;       // significant digits, leading zeros dropped, at most 18
-  long long scale = 0;      // value = digits x 10^scale
+  std::string digits;   // significant digits, leading zeros dropped, at most 18
+  long long scale = 0;  // value = digits x 10^scale
   bool has_point = false;
   bool has_exponent = false;
   std::size_t end = 0;

@@ -124,9 +124,7 @@ std::string Console::read_answer_line() {
     switch (editor_.apply(key)) {
       case EditOutcome::done: refresh(); break;
       case EditOutcome::beep: beep(); break;
-      case EditOutcome::toggle_labels:
-        screen_.set_key_labels(!screen_.key_labels_shown());
-        break;
+      case EditOutcome::toggle_labels: screen_.set_key_labels(!screen_.key_labels_shown()); break;
       case EditOutcome::interrupt:
         if (echo) {
           view.show(editor_.line(), editor_.line().size());

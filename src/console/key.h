@@ -7,8 +7,8 @@ namespace quillix {
 // sequences and the control characters that stand for a key both decode to
 // these.
 enum class KeyCode {
-  character,      // enter ch as typed
-  enter,          // accept the line
+  character,  // enter ch as typed
+  enter,      // accept the line
   backspace,
   del,
   left,
@@ -21,12 +21,12 @@ enum class KeyCode {
   erase_line,     // Esc
   insert_toggle,  // Ins
   tab,
-  key_labels,     // Ctrl-T
-  line_feed,      // Ctrl-J: nothing, but ends insert mode
-  interrupt,      // Ctrl-C, Ctrl-Break
-  function_key,   // F1 to F12: nothing, no beep
-  refused,        // a key the editor answers with a beep
-  unnamed,        // any other key: nothing, no beep
+  key_labels,    // Ctrl-T
+  line_feed,     // Ctrl-J: nothing, but ends insert mode
+  interrupt,     // Ctrl-C, Ctrl-Break
+  function_key,  // F1 to F12: nothing, no beep
+  refused,       // a key the editor answers with a beep
+  unnamed,       // any other key: nothing, no beep
 };
 
 struct Key {

@@ -25,7 +25,7 @@ Key key_for_byte(std::uint8_t byte) {
     case 29: return Key::of(KeyCode::left);
     case 30: return Key::of(KeyCode::refused);  // Up
     case 31: return Key::of(KeyCode::refused);  // Down
-    default: return Key::character(byte);  // 1, 4, 15-17, 19, 22-26 and 32-255
+    default: return Key::character(byte);       // 1, 4, 15-17, 19, 22-26 and 32-255
   }
 }
 

@@ -18,8 +18,8 @@ void LineEditor::reset() {
 }
 
 EditOutcome LineEditor::enter(std::string_view chars) {
-  const std::size_t grown = insert_ ? line_.size() + chars.size()
-                                    : std::max(line_.size(), cursor_ + chars.size());
+  const std::size_t grown =
+      insert_ ? line_.size() + chars.size() : std::max(line_.size(), cursor_ + chars.size());
   if (grown > longest_answer) return EditOutcome::beep;
   if (insert_) {
     line_.insert(cursor_, chars);
@@ -65,11 +65,26 @@ EditOutcome LineEditor::apply(Key key) {
         return EditOutcome::done;
       }
       return enter(" ");
-    case KeyCode::home: insert_ = false; cursor_ = 0; return EditOutcome::done;
-    case KeyCode::end: insert_ = false; cursor_ = line_.size(); return EditOutcome::done;
-    case KeyCode::word_left: insert_ = false; move_word_left(); return EditOutcome::done;
-    case KeyCode::word_right: insert_ = false; move_word_right(); return EditOutcome::done;
-    case KeyCode::erase_to_end: insert_ = false; line_.erase(cursor_); return EditOutcome::done;
+    case KeyCode::home:
+      insert_ = false;
+      cursor_ = 0;
+      return EditOutcome::done;
+    case KeyCode::end:
+      insert_ = false;
+      cursor_ = line_.size();
+      return EditOutcome::done;
+    case KeyCode::word_left:
+      insert_ = false;
+      move_word_left();
+      return EditOutcome::done;
+    case KeyCode::word_right:
+      insert_ = false;
+      move_word_right();
+      return EditOutcome::done;
+    case KeyCode::erase_to_end:
+      insert_ = false;
+      line_.erase(cursor_);
+      return EditOutcome::done;
     case KeyCode::erase_line:
       insert_ = false;
       line_.clear();

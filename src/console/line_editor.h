@@ -11,10 +11,10 @@ inline constexpr std::size_t longest_answer = 255;
 
 // What a key did to the answer line.
 enum class EditOutcome {
-  done,         // applied (or nothing to do)
-  beep,         // refused: beep, line unchanged
-  accept,       // Enter
-  interrupt,    // the break key
+  done,       // applied (or nothing to do)
+  beep,       // refused: beep, line unchanged
+  accept,     // Enter
+  interrupt,  // the break key
   toggle_labels,
 };
 

@@ -108,8 +108,7 @@ void ScreenModel::draw_bottom_row() {
   for (int k = 1; k <= fields; ++k) {
     const std::string number = std::to_string(k);
     for (std::size_t i = 0; i < number.size(); ++i) {
-      put(rows_, (k - 1) * key_label_width + 1 + static_cast<int>(i),
-          static_cast<std::uint8_t>(number[i]));
+      put(rows_, (k - 1) * key_label_width + 1 + static_cast<int>(i), static_cast<std::uint8_t>(number[i]));
     }
   }
 }

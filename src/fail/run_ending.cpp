@@ -35,9 +35,7 @@ void write_direct(std::string_view bytes) {
   }
 }
 
-void report(int n, FailureLocation location) {
-  write_direct(format_failure_report(n, location));
-}
+void report(int n, FailureLocation location) { write_direct(format_failure_report(n, location)); }
 
 void show_key_prompt() {
   write_direct("\r\n");

@@ -148,15 +148,14 @@ class CharDeviceFile final : public OpenFile {
 
 }  // namespace
 
-std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose purpose,
-                                         int record_length) {
+std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose purpose, int record_length) {
   host::HostFile file;
   switch (purpose) {
     case OpenPurpose::read: file = host::open_for_reading(path); break;
     case OpenPurpose::write: file = host::open_for_writing(path); break;
     case OpenPurpose::record_update: file = host::open_for_update(path); break;
   }
-  struct stat st{};
+  struct stat st {};
   const bool known = ::fstat(file.fd, &st) == 0;
   std::unique_ptr<OpenFile> opened;
   if (file.char_device) {

@@ -13,7 +13,6 @@ inline constexpr std::size_t write_block_size = 512;
 
 // A host file (a disk file or a character device reached by path) opened
 // for one purpose.
-std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose purpose,
-                                         int record_length);
+std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose purpose, int record_length);
 
 }  // namespace quillix

@@ -4,9 +4,8 @@
 
 namespace quillix {
 
-bool designates_open_file(const ExaminedName& name,
-                          std::span<const std::unique_ptr<OpenFile>> open_files) {
-  struct stat st{};
+bool designates_open_file(const ExaminedName& name, std::span<const std::unique_ptr<OpenFile>> open_files) {
+  struct stat st {};
   const bool exists = ::stat(name.host_path.c_str(), &st) == 0;
   for (const auto& file : open_files) {
     if (!file || file->expanded_name().empty()) continue;

@@ -18,7 +18,8 @@ constexpr bool is_special(std::uint8_t b) { return b == nul || b == lf || b == c
 
 }  // namespace
 
-SourceReader::SourceReader(OpenFile& file) : file_(file), buffer_(std::max<std::size_t>(file.read_size(), 512)) {}
+SourceReader::SourceReader(OpenFile& file)
+    : file_(file), buffer_(std::max<std::size_t>(file.read_size(), 512)) {}
 
 bool SourceReader::fill() {
   if (ended_) return false;

@@ -62,8 +62,8 @@ int close_failure(int err) {
 }  // namespace
 
 int failure_for_errno(FileOperation op, int err, bool missing_directory) {
-  const bool opening = op == FileOperation::open_read || op == FileOperation::open_write ||
-                       op == FileOperation::open_update;
+  const bool opening =
+      op == FileOperation::open_read || op == FileOperation::open_write || op == FileOperation::open_update;
   if (opening && (missing_directory || err == ENOTDIR || err == ENAMETOOLONG || err == ELOOP)) {
     return failure::path_not_found;
   }

@@ -19,7 +19,7 @@ bool parent_directory_missing(const std::string& path) {
   const auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return false;
   const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
-  struct stat st{};
+  struct stat st {};
   if (::stat(parent.c_str(), &st) != 0) return true;
   return !S_ISDIR(st.st_mode);
 }
@@ -38,7 +38,7 @@ int open_retrying(const std::string& path, int flags) {
 // Describes the opened descriptor and locks a regular file. A directory is
 // refused as an access error; a lock held elsewhere as a permission failure.
 HostFile finish_open(int fd, int lock, FileOperation op) {
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0) {
     int err = errno;
     ::close(fd);
@@ -54,8 +54,7 @@ HostFile finish_open(int fd, int lock, FileOperation op) {
   if (S_ISREG(st.st_mode) && ::flock(fd, lock | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd);
-    raise_failure(err == EWOULDBLOCK ? failure::permission_denied
-                                     : failure_for_errno(op, err, false));
+    raise_failure(err == EWOULDBLOCK ? failure::permission_denied : failure_for_errno(op, err, false));
   }
   return file;
 }

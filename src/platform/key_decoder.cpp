@@ -66,8 +66,8 @@ Key numbered_key(int number, int modifier) {
     case 6: return of(plain || ctrl ? KeyCode::refused : KeyCode::unnamed);  // PgUp, PgDn
     default: break;
   }
-  const bool function = (number >= 11 && number <= 15) || (number >= 17 && number <= 21) ||
-                        number == 23 || number == 24;
+  const bool function =
+      (number >= 11 && number <= 15) || (number >= 17 && number <= 21) || number == 23 || number == 24;
   if (function) return of(plain ? KeyCode::function_key : KeyCode::refused);
   // F13 and up: the function keys with Shift on VT220-like terminals.
   if (number >= 25 && number <= 34) return of(KeyCode::refused);
@@ -168,7 +168,8 @@ std::optional<KeyDecoder::Match> KeyDecoder::decode_utf8(const std::string& byte
   return Match{Key::character(static_cast<std::uint8_t>(byte)), length};
 }
 
-std::optional<KeyDecoder::Match> KeyDecoder::decode_escape(const std::string& bytes, bool more_may_come) const {
+std::optional<KeyDecoder::Match> KeyDecoder::decode_escape(const std::string& bytes,
+                                                           bool more_may_come) const {
   if (bytes.size() == 1) {
     if (more_may_come) return std::nullopt;
     return Match{of(KeyCode::erase_line), 1};  // a lone ESC is the Esc key
@@ -177,7 +178,8 @@ std::optional<KeyDecoder::Match> KeyDecoder::decode_escape(const std::string& by
   if (second == '[') {
     // The Linux console's F1 to F5: ESC [ [ A .. E.
     if (bytes.size() >= 3 && bytes[2] == '[') {
-      if (bytes.size() == 3) return more_may_come ? std::nullopt : std::optional<Match>(Match{of(KeyCode::unnamed), 3});
+      if (bytes.size() == 3)
+        return more_may_come ? std::nullopt : std::optional<Match>(Match{of(KeyCode::unnamed), 3});
       const char f = bytes[3];
       return Match{of(f >= 'A' && f <= 'E' ? KeyCode::function_key : KeyCode::unnamed), 4};
     }

@@ -87,11 +87,11 @@ void on_stop_signal(int sig) {
 }
 
 void install_handlers() {
-  struct sigaction ending{};
+  struct sigaction ending {};
   ending.sa_handler = on_ending_signal;
   sigemptyset(&ending.sa_mask);
   for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &ending, nullptr);
-  struct sigaction stop{};
+  struct sigaction stop {};
   stop.sa_handler = on_stop_signal;
   sigemptyset(&stop.sa_mask);
   sigaction(SIGTSTP, &stop, nullptr);
@@ -104,8 +104,8 @@ void copy_into(char* buffer, std::size_t capacity, std::size_t& size, const std:
 
 bool same_terminal(int a, int b) {
   if (a < 0 || b < 0) return false;
-  struct stat sa{};
-  struct stat sb{};
+  struct stat sa {};
+  struct stat sb {};
   return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
 }
 
@@ -126,9 +126,8 @@ std::unique_ptr<TerminalSession> TerminalSession::start() {
   session->flags_ = ConsoleFlags{::isatty(STDIN_FILENO) != 0, ::isatty(STDOUT_FILENO) != 0};
   session->out_ = std::make_unique<FdOutput>(STDOUT_FILENO);
 
-  int screen_fd = session->flags_.output_is_console
-                      ? STDOUT_FILENO
-                      : ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  int screen_fd =
+      session->flags_.output_is_console ? STDOUT_FILENO : ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   int rows = default_rows;
   int columns = default_columns;
   winsize size{};
@@ -144,9 +143,9 @@ std::unique_ptr<TerminalSession> TerminalSession::start() {
   if (screen_fd >= 0) {
     auto output = std::make_unique<TerminalOutput>(screen_fd, rows, columns, caps, utf8);
     copy_into(saved.give_back, sizeof saved.give_back, saved.give_back_size, output->give_back_sequence());
-    copy_into(saved.resume, sizeof saved.resume, saved.resume_size,
-              caps.save_position + caps.scroll_region(1, rows - 1) + caps.restore_position +
-                  caps.normal_colours);
+    copy_into(
+        saved.resume, sizeof saved.resume, saved.resume_size,
+        caps.save_position + caps.scroll_region(1, rows - 1) + caps.restore_position + caps.normal_colours);
     output->start();
     session->sink_ = std::move(output);
     saved.screen_fd = screen_fd;

@@ -31,15 +31,15 @@ struct KeyCapability {
 };
 
 const KeyCapability key_capabilities[] = {
-    {"kcub1", Key::of(KeyCode::left)},        {"kcuf1", Key::of(KeyCode::right)},
-    {"kcuu1", Key::of(KeyCode::refused)},     {"kcud1", Key::of(KeyCode::refused)},
-    {"khome", Key::of(KeyCode::home)},        {"kend", Key::of(KeyCode::end)},
+    {"kcub1", Key::of(KeyCode::left)},          {"kcuf1", Key::of(KeyCode::right)},
+    {"kcuu1", Key::of(KeyCode::refused)},       {"kcud1", Key::of(KeyCode::refused)},
+    {"khome", Key::of(KeyCode::home)},          {"kend", Key::of(KeyCode::end)},
     {"kich1", Key::of(KeyCode::insert_toggle)}, {"kdch1", Key::of(KeyCode::del)},
-    {"kpp", Key::of(KeyCode::refused)},       {"knp", Key::of(KeyCode::refused)},
-    {"kcbt", Key::of(KeyCode::refused)},      {"kbs", Key::of(KeyCode::backspace)},
-    {"kLFT5", Key::of(KeyCode::word_left)},   {"kRIT5", Key::of(KeyCode::word_right)},
-    {"kHOM5", Key::of(KeyCode::refused)},     {"kEND5", Key::of(KeyCode::erase_to_end)},
-    {"kPRV5", Key::of(KeyCode::refused)},     {"kNXT5", Key::of(KeyCode::refused)},
+    {"kpp", Key::of(KeyCode::refused)},         {"knp", Key::of(KeyCode::refused)},
+    {"kcbt", Key::of(KeyCode::refused)},        {"kbs", Key::of(KeyCode::backspace)},
+    {"kLFT5", Key::of(KeyCode::word_left)},     {"kRIT5", Key::of(KeyCode::word_right)},
+    {"kHOM5", Key::of(KeyCode::refused)},       {"kEND5", Key::of(KeyCode::erase_to_end)},
+    {"kPRV5", Key::of(KeyCode::refused)},       {"kNXT5", Key::of(KeyCode::refused)},
 };
 
 }  // namespace
@@ -53,8 +53,12 @@ TerminalCapabilities TerminalCapabilities::ecma48() {
   caps.normal_cursor = "\x1b[?25h";
   caps.normal_colours = "\x1b[0;37;40m";
   caps.reset_attributes = "\x1b[0m";
-  caps.save_position = "\x1b" "7";
-  caps.restore_position = "\x1b" "8";
+  caps.save_position =
+      "\x1b"
+      "7";
+  caps.restore_position =
+      "\x1b"
+      "8";
   return caps;
 }
 
@@ -100,7 +104,8 @@ TerminalCapabilities TerminalCapabilities::load(int fd) {
     // F1 to F12 do nothing; the higher numbers are those keys with Shift,
     // Ctrl or Alt, which are refused.
     if (!sequence.empty()) {
-      caps.keys.emplace_back(std::move(sequence), Key::of(f <= 12 ? KeyCode::function_key : KeyCode::refused));
+      caps.keys.emplace_back(std::move(sequence),
+                             Key::of(f <= 12 ? KeyCode::function_key : KeyCode::refused));
     }
   }
   return caps;

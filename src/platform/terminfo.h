@@ -16,17 +16,17 @@ class TerminalCapabilities {
   // The ECMA-48 forms alone.
   static TerminalCapabilities ecma48();
 
-  std::string move_to(int row, int column) const;       // 1-based
+  std::string move_to(int row, int column) const;        // 1-based
   std::string scroll_region(int top, int bottom) const;  // 1-based, inclusive
   std::string cursor_underline() const;
   std::string cursor_block() const;
 
-  std::string clear_all;          // clear screen, cursor home
+  std::string clear_all;  // clear screen, cursor home
   std::string clear_to_eol;
-  std::string index_down;   // at the bottom of the region: scroll it up
+  std::string index_down;  // at the bottom of the region: scroll it up
   std::string hide_cursor;
-  std::string normal_cursor;    // the terminal's default cursor
-  std::string normal_colours;   // light grey on black
+  std::string normal_cursor;   // the terminal's default cursor
+  std::string normal_colours;  // light grey on black
   std::string reset_attributes;
   std::string save_position;
   std::string restore_position;

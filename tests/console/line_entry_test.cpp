@@ -11,7 +11,9 @@ using testing::FakeConsole;
 TEST(LineEntry, RedirectedInputGoesThroughTheKeyRules) {
   FakeConsole fake(testing::redirected);
   // LF is ignored, 8 deletes, 27 erases what was read so far, Tab enters blanks.
-  fake.keys.type("xx\x1b" "ab\ncd\x08\x09z\r");
+  fake.keys.type(
+      "xx\x1b"
+      "ab\ncd\x08\x09z\r");
   EXPECT_EQ(fake.console.read_answer_line(), "abc     z");
   EXPECT_EQ(fake.out.text, "abc     z");
 }
@@ -19,8 +21,8 @@ TEST(LineEntry, RedirectedInputGoesThroughTheKeyRules) {
 TEST(LineEntry, RefusedKeysAndTooLongABatchBeepOnStandardOutput) {
   FakeConsole fake(testing::redirected);
   fake.keys.type(std::string(250, 'x'));
-  fake.keys.type("\x1e");                 // Up: refused
-  fake.keys.type("0123456789");          // a batch of 10 would pass 255
+  fake.keys.type("\x1e");        // Up: refused
+  fake.keys.type("0123456789");  // a batch of 10 would pass 255
   fake.keys.type("\r");
   EXPECT_EQ(fake.console.read_answer_line(), std::string(250, 'x'));
   EXPECT_EQ(fake.out.text, "\a\a" + std::string(250, 'x'));
@@ -80,7 +82,9 @@ TEST(LineEntry, EnterInsideTheAnswerPutsTheCursorAfterIt) {
 
 TEST(LineEntry, CtrlTSwitchesTheKeyLabelLine) {
   FakeConsole fake(testing::on_console);
-  fake.keys.type("\x14" "a\r");
+  fake.keys.type(
+      "\x14"
+      "a\r");
   fake.console.read_answer_line();
   EXPECT_EQ(fake.screen.row_text(25).substr(0, 9), "1       2");
   fake.keys.type("\x14\r");

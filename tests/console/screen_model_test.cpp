@@ -43,7 +43,8 @@ TEST(ScreenModel, KeyLabelLineHasOneFieldPerEightColumns) {
   NullSink sink;
   ScreenModel screen(25, 80, sink);
   screen.set_key_labels(true);
-  EXPECT_EQ(screen.row_text(25), "1       2       3       4       5       6       7       8       9       10");
+  EXPECT_EQ(screen.row_text(25),
+            "1       2       3       4       5       6       7       8       9       10");
   screen.clear();
   EXPECT_EQ(screen.row_text(25).substr(0, 1), "1");  // redrawn by a clear
   screen.set_key_labels(false);

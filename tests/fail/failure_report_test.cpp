@@ -16,17 +16,36 @@ TEST(FailureReport, IsOneLineOfTenPieces) {
 }
 
 TEST(FailureTable, TextsStandExactlyAsListed) {
-  const std::vector<std::pair<int, std::string>> texts = {
-      {5, "Illegal function call"}, {6, "Overflow"}, {7, "Out of memory"}, {13, "Type mismatch"},
-      {14, "Out of string space"}, {24, "Device timeout"}, {25, "Device fault"}, {27, "Out of paper"},
-      {52, "Bad file name or number"}, {53, "File not found"}, {54, "Bad file mode"},
-      {55, "File already open"}, {57, "Device I/O error"}, {59, "Bad record length"}, {61, "Disk full"},
-      {62, "Input past end of file"}, {63, "Bad record number"}, {64, "Bad file name"},
-      {67, "Too many files"}, {68, "Device unavailable"}, {70, "Permission denied"},
-      {71, "Disk not ready"}, {72, "Disk-media error"}, {75, "Path/File access error"},
-      {76, "Path not found"}, {255, "Unprintable error"},
-      // Numbers without a text of their own.
-      {1, "Unprintable error"}, {60, "Unprintable error"}, {254, "Unprintable error"}};
+  const std::vector<std::pair<int, std::string>> texts = {{5, "Illegal function call"},
+                                                          {6, "Overflow"},
+                                                          {7, "Out of memory"},
+                                                          {13, "Type mismatch"},
+                                                          {14, "Out of string space"},
+                                                          {24, "Device timeout"},
+                                                          {25, "Device fault"},
+                                                          {27, "Out of paper"},
+                                                          {52, "Bad file name or number"},
+                                                          {53, "File not found"},
+                                                          {54, "Bad file mode"},
+                                                          {55, "File already open"},
+                                                          {57, "Device I/O error"},
+                                                          {59, "Bad record length"},
+                                                          {61, "Disk full"},
+                                                          {62, "Input past end of file"},
+                                                          {63, "Bad record number"},
+                                                          {64, "Bad file name"},
+                                                          {67, "Too many files"},
+                                                          {68, "Device unavailable"},
+                                                          {70, "Permission denied"},
+                                                          {71, "Disk not ready"},
+                                                          {72, "Disk-media error"},
+                                                          {75, "Path/File access error"},
+                                                          {76, "Path not found"},
+                                                          {255, "Unprintable error"},
+                                                          // Numbers without a text of their own.
+                                                          {1, "Unprintable error"},
+                                                          {60, "Unprintable error"},
+                                                          {254, "Unprintable error"}};
   for (const auto& [number, text] : texts) EXPECT_EQ(failure_text(number), text) << number;
 }
 

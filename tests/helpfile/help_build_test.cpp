@@ -36,7 +36,8 @@ class HelpBuild : public ::testing::Test {
     write_file(dir_.file("help.txt"), source);
     BuildResult result;
     try {
-      build_help_file(AnswerRecord{dir_.file("help.txt"), dir_.file("help.hlp"), static_cast<std::int16_t>(count)});
+      build_help_file(
+          AnswerRecord{dir_.file("help.txt"), dir_.file("help.hlp"), static_cast<std::int16_t>(count)});
     } catch (const RunFailure& failure) {
       result.failure = failure.number;
     }
@@ -57,9 +58,7 @@ TEST_F(HelpBuild, NoMessagesCountMeansNoTable) {
   EXPECT_EQ(build("/\r\nabc\r\n", 0).help_file, "/\r\nabc\r\n");
 }
 
-TEST_F(HelpBuild, OneMessage) {
-  EXPECT_EQ(build("/\r\nabc\r\n", 1).help_file, entry(7, 3) + "/\r\nabc\r\n");
-}
+TEST_F(HelpBuild, OneMessage) { EXPECT_EQ(build("/\r\nabc\r\n", 1).help_file, entry(7, 3) + "/\r\nabc\r\n"); }
 
 TEST_F(HelpBuild, MessageOfTwoLines) {
   EXPECT_EQ(build("/\r\nab\r\nc\r\n", 1).help_file, entry(7, 5) + "/\r\nab\r\nc\r\n");
@@ -98,7 +97,10 @@ TEST_F(HelpBuild, MoreMarkersThanCountAreCopiedButNotEntered) {
 }
 
 TEST_F(HelpBuild, LineEndsOfTheSourceBecomeCrLfAndNulsVanish) {
-  const std::string source("/\rab\0c\r\x00/\r\n\x1a" "junk", 14);
+  const std::string source(
+      "/\rab\0c\r\x00/\r\n\x1a"
+      "junk",
+      14);
   EXPECT_EQ(build(source, 2).help_file, entry(11, 3) + entry(19, 0) + "/\r\nabc\r\n/\r\n");
 }
 
@@ -155,7 +157,8 @@ TEST_P(CountOutsideTheTable, IsIllegalAndLeavesTheHelpFileEmpty) {
   EXPECT_EQ(result.help_file, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, CountOutsideTheTable, ::testing::Values(-1, -8192, -8193, -16384, -32768, 65, 32767));
+INSTANTIATE_TEST_SUITE_P(Counts, CountOutsideTheTable,
+                         ::testing::Values(-1, -8192, -8193, -16384, -32768, 65, 32767));
 
 TEST_F(HelpBuild, MissingSourceLeavesTheTargetUntouched) {
   write_file(dir_.file("help.hlp"), "keep me");

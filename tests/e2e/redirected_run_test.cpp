@@ -1,0 +1,182 @@
+// The built program run with standard input and output redirected and no
+// terminal at all, as a script drives it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace quillix {
+namespace {
+
+using testing::read_file;
+using testing::run_quillix;
+using testing::RunOptions;
+using testing::TempDir;
+using testing::write_file;
+
+const std::string banner =
+    "Quillix File Generation Utility\r\n"
+    "by the Quillix developers\r\n"
+    "April 1988\r\n"
+    " \r\n";
+
+const std::string source_text =
+    "Help for the application\r\n/\r\nFirst message\r\n/\r\nSecond\r\nmessage\r\n";
+
+class RedirectedRun : public ::testing::Test {
+ protected:
+  void SetUp() override { write_file(dir_.file("help.txt"), source_text); }
+  void TearDown() override { EXPECT_EQ(read_file(dir_.file("help.txt")), source_text) << "source changed"; }
+
+  testing::RunResult run(const std::string& input, long file_size_limit = -1) {
+    return run_quillix(RunOptions{input, dir_.path(), file_size_limit});
+  }
+
+  static std::string report(const std::string& text, const std::string& position) {
+    return "\r\n" + text + " in module QUILLIX  at address 1E4C:" + position + "\r\n";
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(RedirectedRun, AFullRunWritesTheTranscriptAndTheHelpFile) {
+  const auto result = run("help.txt\r\nhelp.hlp\r\n2\r\n");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.output, banner +
+                               "Enter source file:help.txt\r\n"
+                               "Enter target file:help.hlp\r\n"
+                               "Enter number of help messages:2\r\n");
+  const std::string body = source_text;
+  // Table 8; intro 8..33; "/" at 34 -> 37; "First message" 13; "/" at 52 -> 55; "Second\r\nmessage" 15.
+  EXPECT_EQ(read_file(dir_.file("help.hlp")), std::string("\x25\x00\x0d\x00\x37\x00\x0f\x00", 8) + body);
+}
+
+TEST_F(RedirectedRun, RefusedAnswersShowRedoFromStartBetweenEmptyRows) {
+  const auto result = run("help.txt\r\n\"a,b\"x\r\nhelp.hlp\r\nabc\r\n40000\r\n1\r\n");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.output, banner +
+                               "Enter source file:help.txt\r\n"
+                               "Enter target file:\"a,b\"x\r\n\r\nRedo from start\r\n"
+                               "Enter target file:help.hlp\r\n"
+                               "Enter number of help messages:abc\r\n\r\nRedo from start\r\n"
+                               "Enter number of help messages:40000\r\n\r\nOverflow\r\nRedo from start\r\n"
+                               "Enter number of help messages:1\r\n");
+}
+
+TEST_F(RedirectedRun, AMissingSourceIsReportedAndTheTargetUntouched) {
+  write_file(dir_.file("help.hlp"), "old");
+  const auto result = run("absent.txt\r\nhelp.hlp\r\n2\r\n");
+  EXPECT_EQ(result.exit_status, 53);
+  EXPECT_EQ(result.output, banner + "Enter source file:absent.txt\r\nEnter target file:help.hlp\r\n" +
+                               "Enter number of help messages:2\r\n" + report("File not found", "007B"));
+  EXPECT_EQ(read_file(dir_.file("help.hlp")), "old");
+}
+
+TEST_F(RedirectedRun, AnEmptySourceNameIsABadFileName) {
+  const auto result = run("\r\nhelp.hlp\r\n2\r\n");
+  EXPECT_EQ(result.exit_status, 52);
+  EXPECT_NE(result.output.find(report("Bad file name or number", "007B")), std::string::npos);
+}
+
+TEST_F(RedirectedRun, ANegativeCountLeavesTheHelpFileEmpty) {
+  write_file(dir_.file("help.hlp"), "old content");
+  const auto result = run("help.txt\r\nhelp.hlp\r\n-1\r\n");
+  EXPECT_EQ(result.exit_status, 5);
+  EXPECT_NE(result.output.find(report("Illegal function call", "007B")), std::string::npos);
+  EXPECT_EQ(read_file(dir_.file("help.hlp")), "");
+}
+
+TEST_F(RedirectedRun, InputEndingBeforeTheThirdAnswer) {
+  const auto result = run("help.txt\r\nhelp.hlp\r\n2");
+  EXPECT_EQ(result.exit_status, 62);
+  EXPECT_EQ(result.output, banner + "Enter source file:help.txt\r\nEnter target file:help.hlp\r\n" +
+                               "Enter number of help messages:" + report("Input past end of file", "006F"));
+  EXPECT_FALSE(testing::file_exists(dir_.file("help.hlp")));
+}
+
+TEST_F(RedirectedRun, TheBreakByteEndsTheRunAfterTheTypedText) {
+  const auto result = run("help\x03.txt\r\n");
+  EXPECT_EQ(result.exit_status, 130);
+  EXPECT_EQ(result.output, banner + "Enter source file:*Break*");
+}
+
+TEST_F(RedirectedRun, ALockHeldByAnotherProgramIsPermissionDenied) {
+  const int fd = ::open(dir_.file("help.txt").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  const auto result = run("help.txt\r\nhelp.hlp\r\n2\r\n");
+  ::close(fd);
+  EXPECT_EQ(result.exit_status, 70);
+  EXPECT_NE(result.output.find(report("Permission denied", "007B")), std::string::npos);
+}
+
+TEST_F(RedirectedRun, TwoRunsMayWriteToTheSameCharacterDevice) {
+  const int fd = ::open("/dev/null", O_WRONLY);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  const auto result = run("help.txt\r\n/dev/null\r\n2\r\n");
+  ::close(fd);
+  EXPECT_EQ(result.exit_status, 0);
+}
+
+// The disk fills up at every block boundary of the copy pass: the help file
+// keeps exactly the bytes the limit let through, its table region blanks.
+TEST_F(RedirectedRun, DiskFullKeepsWhatTheDiskTook) {
+  std::string big;
+  for (int i = 0; i < 60; ++i) big += "/\r\nmessage text number " + std::to_string(i) + "\r\n";
+  write_file(dir_.file("big.txt"), big);
+  const std::size_t full_size = 4 * 8 + big.size();
+  for (long limit : {0L, 100L, 512L, 700L, 1024L, 1536L, static_cast<long>(full_size) - 1}) {
+    const auto result = run("big.txt\r\nbig.hlp\r\n8\r\n", limit);
+    EXPECT_EQ(result.exit_status, 61) << limit;
+    EXPECT_NE(result.output.find(report("Disk full", "007B")), std::string::npos) << limit;
+    const std::string help = read_file(dir_.file("big.hlp"));
+    EXPECT_EQ(help.size(), static_cast<std::size_t>(limit)) << limit;
+    const std::string expected_start = std::string(32, ' ') + big;
+    EXPECT_EQ(help, expected_start.substr(0, static_cast<std::size_t>(limit))) << limit;
+  }
+  EXPECT_EQ(read_file(dir_.file("big.txt")), big);
+}
+
+TEST_F(RedirectedRun, TheFullDeviceIsDiskFull) {
+  const auto result = run("help.txt\r\n/dev/full\r\n2\r\n");
+  EXPECT_EQ(result.exit_status, 61);
+  EXPECT_NE(result.output.find(report("Disk full", "007B")), std::string::npos);
+}
+
+TEST_F(RedirectedRun, TargetInAMissingDirectoryIsPathNotFound) {
+  const auto result = run("help.txt\r\nnowhere/help.hlp\r\n2\r\n");
+  EXPECT_EQ(result.exit_status, 76);
+}
+
+TEST_F(RedirectedRun, SourceInAMissingDirectoryIsPathNotFound) {
+  const auto result = run("nowhere/help.txt\r\nhelp.hlp\r\n2\r\n");
+  EXPECT_EQ(result.exit_status, 76);
+}
+
+TEST_F(RedirectedRun, ADirectoryAsTargetIsAnAccessError) {
+  ASSERT_EQ(::mkdir(dir_.file("sub").c_str(), 0755), 0);
+  const auto result = run("help.txt\r\nsub\r\n2\r\n");
+  EXPECT_EQ(result.exit_status, 75);
+}
+
+}  // namespace
+}  // namespace quillix
+
+namespace quillix {
+namespace {
+
+TEST_F(RedirectedRun, AFailureWhileStoppingIsReportedAgainWithTheSameLocation) {
+  // The long line stops the copy pass; the stop then writes the buffered
+  // placeholder and marker line, which the disk no longer takes.
+  write_file(dir_.file("long.txt"), "/\r\n" + std::string(40000, 'x'));
+  const auto result = run("long.txt\r\nlong.hlp\r\n1\r\n", 3);
+  EXPECT_EQ(result.exit_status, 61);
+  EXPECT_EQ(result.output.substr(result.output.find("Enter number of help messages:1\r\n") + 33),
+            report("Illegal function call", "007B") + report("Disk full", "007B"));
+  EXPECT_EQ(read_file(dir_.file("long.hlp")), "   ");
+}
+
+}  // namespace
+}  // namespace quillix
