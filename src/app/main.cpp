@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "fail/run_ending.h"
 #include "fail/run_failure.h"
+#include "files/console_devices.h"
 #include "platform/terminal_session.h"
 
 int main() {
@@ -11,6 +12,7 @@ int main() {
   std::unique_ptr<host::TerminalSession> session = host::TerminalSession::start();
   Console console(session->flags(), session->screen(), session->keys(), session->out(), session.get());
   register_stop_console(&console);
+  register_console_devices(&console);
   try {
     main_run(console);
   } catch (const RunFailure& failure) {

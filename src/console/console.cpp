@@ -66,6 +66,11 @@ void Console::write_direct(std::string_view bytes) {
   }
 }
 
+void Console::write_screen(std::string_view bytes) {
+  screen_.write_stream(bytes);
+  screen_.finish(CursorShape::hidden);
+}
+
 void Console::discard_typed_ahead() { keys_.discard_typed_ahead(); }
 
 void Console::wait_for_key() {

@@ -7,6 +7,7 @@
 #include "console/output_stream.h"
 #include "console/screen_model.h"
 #include "fail/stop_console.h"
+#include "files/console_devices.h"
 
 namespace quillix {
 
@@ -27,7 +28,7 @@ class ConsoleHost {
 // The console of the dialogue: the screen operations, printing (to the
 // screen, or to standard output as bytes with CR LF line ends when it is
 // redirected) and the line entry.
-class Console final : public StopConsole {
+class Console final : public StopConsole, public ConsoleDevices {
  public:
   Console(ConsoleFlags flags, ScreenModel& screen, KeySource& keys, OutputStream& out,
           ConsoleHost* host = nullptr);
@@ -52,6 +53,10 @@ class Console final : public StopConsole {
   void discard_typed_ahead() override;
   void wait_for_key() override;
   void give_back() override;
+
+  // ConsoleDevices
+  void write_screen(std::string_view bytes) override;
+  void write_console(std::string_view bytes) override { write_direct(bytes); }
 
  private:
   bool echo_on_screen() const { return flags_.input_is_console || flags_.output_is_console; }

@@ -1,17 +1,25 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "files/devices.h"
+
 namespace quillix {
 
-// The result of examining a name given to an open: a disk file's expanded
-// name and the host path that is opened for it.
+// The result of examining a name given to an open: a built-in device with
+// its option text, or a disk file's expanded name and the host path that is
+// opened for it.
 struct ExaminedName {
+  std::optional<DeviceName> device;
   std::string expanded;
   std::string host_path;
 };
 
-// Examines a name: an empty name is refused with "Bad file name or number".
+// Examines a name: an empty name is refused with "Bad file name or number";
+// a device name selects the device; any other name is expanded against the
+// working directory (raising its refusals) and found on the host without
+// regard to letter case.
 ExaminedName examine_name(std::string_view name);
 
 }  // namespace quillix

@@ -26,6 +26,9 @@ class OpenFile {
   virtual bool ctrl_z_ends_input() const { return true; }
   // Called before every end-of-file test; a device that cannot answer one raises here.
   virtual void check_end_test() {}
+  // Whether a line feed right after a line-ending carriage return is
+  // swallowed (a serial port reads nothing more after the carriage return).
+  virtual bool swallows_line_feed() const { return true; }
 
   virtual void write(const std::uint8_t* data, std::size_t size) = 0;
   // Writes the 16-bit value as record r (counted from 1) of 2 bytes.
@@ -38,6 +41,11 @@ class OpenFile {
   // The expanded name a disk file was opened under; empty for a device.
   const std::string& expanded_name() const { return expanded_name_; }
   void set_expanded_name(std::string name) { expanded_name_ = std::move(name); }
+
+  // The built-in device this file is (0 for none), so that a port cannot be
+  // opened twice.
+  int device_tag() const { return device_tag_; }
+  void set_device_tag(int tag) { device_tag_ = tag; }
 
   // Device and inode of a disk file, for telling two names of one file apart.
   bool identity(std::uint64_t& device, std::uint64_t& inode) const {
@@ -53,6 +61,7 @@ class OpenFile {
 
  private:
   std::string expanded_name_;
+  int device_tag_ = 0;
   std::uint64_t device_ = 0;
   std::uint64_t inode_ = 0;
   bool has_identity_ = false;

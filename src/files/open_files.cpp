@@ -23,6 +23,18 @@ void open_file(int number, std::string_view name, OpenPurpose purpose, int recor
   if (record_length != default_record_length && record_length < 1) {
     raise_failure(failure::illegal_function_call);
   }
+  if (examined.device) {
+    // A serial port serves one open at a time.
+    const int tag = static_cast<int>(examined.device->device);
+    for (const auto& file : open_files) {
+      if (file && file->device_tag() == tag &&
+          (examined.device->device == Device::com1 || examined.device->device == Device::com2)) {
+        raise_failure(failure::file_already_open);
+      }
+    }
+    open_files[number] = open_device(*examined.device, purpose);
+    return;
+  }
   if (purpose == OpenPurpose::write && designates_open_file(examined, open_files)) {
     raise_failure(failure::file_already_open);
   }

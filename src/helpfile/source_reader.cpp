@@ -73,7 +73,7 @@ const std::string& SourceReader::read_line() {
     ++position_;
     if (b == nul) continue;
     if (b == cr && !after_line_feed) {
-      if (peek_byte() == lf) ++position_;
+      if (file_.swallows_line_feed() && peek_byte() == lf) ++position_;
       return line_;
     }
     if (line_.size() == longest_source_line) raise_failure(failure::illegal_function_call);

@@ -11,7 +11,12 @@
 namespace quillix::testing {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quillix-test-XXXXXX").string();
+  // A short name of eight characters, so that absolute paths to the files in
+  // it are names the program accepts as they are.
+  std::error_code error;
+  const std::filesystem::path base =
+      std::filesystem::is_directory("/tmp", error) ? "/tmp" : std::filesystem::temp_directory_path();
+  std::string pattern = (base / "qxXXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

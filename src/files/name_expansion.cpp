@@ -1,0 +1,161 @@
+#include "files/name_expansion.h"
+
+#include <algorithm>
+
+#include "fail/run_failure.h"
+
+namespace quillix {
+namespace {
+
+constexpr std::string_view refused_characters = "\"+,:;<=>[]|";
+constexpr std::size_t base_name_length = 8;
+
+char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+[[noreturn]] void bad_name() { raise_failure(failure::bad_file_name); }
+
+// Builds one part character by character: letters upper-cased, refused
+// characters refused, a dot put in before a ninth character of a part
+// that has none, a second dot refused. A part of one or two dots is kept as
+// it is until the part ends.
+class PartBuilder {
+ public:
+  void add(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte >= 127 || refused_characters.find(c) != std::string_view::npos) bad_name();
+    if (c == '.') {
+      add_dot();
+      return;
+    }
+    if (part_.upper == "..") bad_name();  // two dots followed by other characters
+    if (!dot_seen_ && base_length_ == base_name_length) {
+      append('.', '.');
+      dot_seen_ = true;
+    }
+    if (!dot_seen_) ++base_length_;
+    append(to_upper(c), c);
+  }
+
+  PathPart take(char separator) {
+    PathPart part = std::move(part_);
+    part.separator = separator;
+    part_ = PathPart{};
+    dot_seen_ = false;
+    base_length_ = 0;
+    return part;
+  }
+
+ private:
+  void add_dot() {
+    if (part_.upper == "." || part_.upper.empty()) {
+      append('.', '.');  // heading for a part of dots
+      dot_seen_ = part_.upper == ".";
+      return;
+    }
+    if (part_.upper == "..") bad_name();  // three dots
+    if (dot_seen_) bad_name();            // a second dot
+    append('.', '.');
+    dot_seen_ = true;
+  }
+
+  void append(char upper, char typed) {
+    part_.upper += upper;
+    part_.typed += typed;
+  }
+
+  PathPart part_;
+  bool dot_seen_ = false;
+  std::size_t base_length_ = 0;
+};
+
+// Ends a part: "." goes, ".." takes the part before it along (climbing
+// above the root is refused), anything else joins the path. A part that
+// goes takes the separator after it along, so the next part stands behind
+// the separator that came before what went. Returns that separator.
+char finish_part(std::vector<PathPart>& parts, PathPart part, char next_separator) {
+  if (part.upper == ".") return part.separator;
+  if (part.upper == "..") {
+    if (parts.empty()) bad_name();
+    const char separator = parts.back().separator;
+    parts.pop_back();
+    return separator;
+  }
+  parts.push_back(std::move(part));
+  return next_separator;
+}
+
+std::vector<PathPart> working_directory_parts(const std::string& directory) {
+  std::vector<PathPart> parts;
+  std::size_t start = 0;
+  while (start < directory.size()) {
+    std::size_t end = directory.find('/', start);
+    if (end == std::string::npos) end = directory.size();
+    if (end > start) {
+      PathPart part;
+      part.typed = directory.substr(start, end - start);
+      part.upper = part.typed;
+      std::transform(part.upper.begin(), part.upper.end(), part.upper.begin(), to_upper);
+      parts.push_back(std::move(part));
+    }
+    start = end + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+std::string ExpandedPath::expanded_name() const {
+  std::string name{drive, ':'};
+  for (const PathPart& part : parts) {
+    name += part.separator;
+    name += part.upper;
+  }
+  if (parts.empty()) name += '\\';
+  return name;
+}
+
+std::string ExpandedPath::host_path() const {
+  std::string path;
+  for (const PathPart& part : parts) {
+    path += '/';
+    path += part.typed;
+  }
+  return path.empty() ? "/" : path;
+}
+
+ExpandedPath expand_name(std::string_view name, const std::string& working_directory) {
+  ExpandedPath path;
+  std::string_view rest = name;
+  if (name.size() >= 2 && name[1] == ':') {
+    path.drive = to_upper(name[0]);
+    rest.remove_prefix(2);
+  }
+  // Only drive C: has a current directory (and files).
+  if (path.drive != current_drive) raise_failure(failure::device_unavailable);
+
+  char separator = '\\';
+  if (rest.empty() || !is_separator(rest.front())) {
+    path.parts = working_directory_parts(working_directory);
+  } else {
+    separator = rest.front();
+    rest.remove_prefix(1);
+  }
+
+  PartBuilder builder;
+  for (char c : rest) {
+    if (is_separator(c)) {
+      separator = finish_part(path.parts, builder.take(separator), c);
+    } else {
+      builder.add(c);
+    }
+  }
+  PathPart last = builder.take(separator);
+  if (last.upper.find_first_of("*?") != std::string::npos) bad_name();
+  finish_part(path.parts, std::move(last), separator);
+
+  if (path.expanded_name().size() > longest_expanded_name) bad_name();
+  return path;
+}
+
+}  // namespace quillix

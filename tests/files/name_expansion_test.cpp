@@ -1,0 +1,106 @@
+#include "files/name_expansion.h"
+
+#include <gtest/gtest.h>
+
+#include "fail/run_failure.h"
+#include "files/devices.h"
+
+namespace quillix {
+namespace {
+
+const std::string cwd = "/tmp/w";
+
+struct ExpansionCase {
+  std::string name;
+  std::string expanded;  // empty when refused
+  int failure = 0;
+  std::string host_path = "";
+  friend void PrintTo(const ExpansionCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+};
+
+class NameExpansion : public ::testing::TestWithParam<ExpansionCase> {};
+
+TEST_P(NameExpansion, GivesTheExpandedNameOrItsRefusal) {
+  const ExpansionCase& c = GetParam();
+  try {
+    const ExpandedPath path = expand_name(c.name, cwd);
+    EXPECT_EQ(c.failure, 0) << "expanded to " << path.expanded_name();
+    EXPECT_EQ(path.expanded_name(), c.expanded);
+    if (!c.host_path.empty()) {
+      EXPECT_EQ(path.host_path(), c.host_path);
+    }
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.number, c.failure);
+  }
+}
+
+ExpansionCase ok(std::string name, std::string expanded, std::string host = "") {
+  return {std::move(name), std::move(expanded), 0, std::move(host)};
+}
+ExpansionCase refused(std::string name, int failure = 64) { return {std::move(name), "", failure}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, NameExpansion,
+    ::testing::Values(
+        ok("help.txt", "C:\\TMP\\W\\HELP.TXT", "/tmp/w/help.txt"),
+        ok("Help.Txt", "C:\\TMP\\W\\HELP.TXT", "/tmp/w/Help.Txt"),
+        ok("abcdefghij", "C:\\TMP\\W\\ABCDEFGH.IJ", "/tmp/w/abcdefgh.ij"),
+        ok("abcdefgh.txt", "C:\\TMP\\W\\ABCDEFGH.TXT"),
+        ok("abcdefghijklmnop", "C:\\TMP\\W\\ABCDEFGH.IJKLMNOP"),
+        ok("a.longextension", "C:\\TMP\\W\\A.LONGEXTENSION"), refused("abcdefghi.txt"), refused("a.b.c"),
+        refused("a..b"), ok("my help.txt", "C:\\TMP\\W\\MY HELP.TXT", "/tmp/w/my help.txt"),
+        ok(" lead ", "C:\\TMP\\W\\ LEAD "), ok("\\x\\y", "C:\\X\\Y", "/x/y"), ok("/x/y", "C:/X/Y", "/x/y"),
+        ok("sub/x", "C:\\TMP\\W\\SUB/X", "/tmp/w/sub/x"), ok("c:x", "C:\\TMP\\W\\X"), ok("C:\\x", "C:\\X"),
+        refused("a:x", 68), refused("a:b:c", 68), refused("d:\\x", 68), refused("c:b:c"), refused("x:", 68),
+        refused("ab:c"), ok("./x", "C:\\TMP\\W\\X"), ok("sub/../x", "C:\\TMP\\W\\X", "/tmp/w/x"),
+        ok("../x", "C:\\TMP\\X", "/tmp/x"), ok("../../x", "C:\\X", "/x"), ok("a\\b/../c", "C:\\TMP\\W\\A\\C"),
+        ok("a/./b", "C:\\TMP\\W\\A/B"), refused("../../../x"), refused("\\..\\x"), ok("\\.", "C:\\", "/"),
+        ok("x\\.", "C:\\TMP\\W\\X"), ok("x\\..", "C:\\TMP\\W"), ok("..", "C:\\TMP"), ok(".", "C:\\TMP\\W"),
+        refused("..."), refused("...\\x"), refused("..x"), refused("x\\..y"), ok(".x", "C:\\TMP\\W\\.X"),
+        refused("*.txt"), refused("a?c"), refused("dir\\*"), ok("d*r\\x", "C:\\TMP\\W\\D*R\\X"),
+        ok("d?r/x", "C:\\TMP\\W\\D?R/X"), refused("com3:"), refused("COM3:x"), refused("lpt1x:"),
+        refused("a\"b"), refused("a+b"), refused("a,b"), refused("a;b"), refused("a<b"), refused("a=b"),
+        refused("a>b"), refused("a[b"), refused("a]b"), refused("a|b"), refused("ab:"),
+        refused("a\x01"
+                "b"),
+        refused("a\x1f"), refused("a\x7f"), refused("caf\xe9")));
+
+TEST(NameExpansionLimit, TheExpandedNameHoldsAtMost128Characters) {
+  // "C:\" plus parts of nine characters ("AAAAAAAA\") and a last part.
+  std::string name = "\\";
+  for (int i = 0; i < 13; ++i) name += "aaaaaaaa\\";  // 3 + 117 = 120
+  EXPECT_EQ(expand_name(name + "12345678", cwd).expanded_name().size(), 128u);
+  try {
+    expand_name(name + "12345678.x", cwd);
+    FAIL() << "no failure raised";
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.number, 64);
+  }
+  // An inserted dot counts.
+  EXPECT_THROW(expand_name(name + "123456789", cwd), RunFailure);
+}
+
+TEST(NameExpansionRoot, AtTheRootTheCurrentDirectoryIsOneBackslash) {
+  EXPECT_EQ(expand_name("x", "/").expanded_name(), "C:\\X");
+  EXPECT_EQ(expand_name("x", "/").host_path(), "/x");
+  EXPECT_THROW(expand_name("..", "/"), RunFailure);
+}
+
+TEST(DeviceNames, AreRecognisedInAnyLetterCaseWithTheirOptions) {
+  const std::vector<std::pair<std::string, Device>> devices = {
+      {"KYBD:", Device::keyboard}, {"scrn:", Device::screen}, {"Cons:", Device::console},
+      {"com1:", Device::com1},     {"COM2:", Device::com2},   {"lpt1:", Device::lpt1},
+      {"LpT2:", Device::lpt2},     {"LPT3:", Device::lpt3},   {"pipe:", Device::pipe}};
+  for (const auto& [name, device] : devices) {
+    const auto found = device_named(name);
+    ASSERT_TRUE(found) << name;
+    EXPECT_EQ(found->device, device) << name;
+  }
+  EXPECT_EQ(device_named("com1:9600,N,8,1")->options, "9600,N,8,1");
+  for (const char* plain : {"LPT1", "KYBD", "com3:", "lpt1x:", "x:lpt1", "cons"}) {
+    EXPECT_FALSE(device_named(plain)) << plain;
+  }
+}
+
+}  // namespace
+}  // namespace quillix
