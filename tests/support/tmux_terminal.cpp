@@ -1,0 +1,115 @@
+#include "support/tmux_terminal.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+
+#include "support/temp_dir.h"
+
+namespace quillix::testing {
+namespace {
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+std::string run_command(const std::string& command) {
+  std::string output;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  ::pclose(pipe);
+  return output;
+}
+
+constexpr auto wait_limit = std::chrono::seconds(10);
+constexpr auto poll_interval = std::chrono::milliseconds(20);
+
+}  // namespace
+
+bool TmuxTerminal::available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+TmuxTerminal::TmuxTerminal(const std::string& directory, const std::string& command, int columns, int rows)
+    : socket_(directory + "/tmux.sock") {
+  tmux("-f /dev/null new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -c " +
+       quoted(directory) + " " + quoted(command));
+  // The escape delay of tmux itself would hold back a lone ESC.
+  tmux("set-option -g escape-time 0");
+}
+
+TmuxTerminal::~TmuxTerminal() { tmux("kill-server"); }
+
+std::string TmuxTerminal::tmux(const std::string& arguments) const {
+  return run_command("env -u TMUX tmux -S " + quoted(socket_) + " " + arguments + " 2>/dev/null");
+}
+
+void TmuxTerminal::keys(const std::vector<std::string>& names) {
+  std::string arguments;
+  for (const std::string& name : names) arguments += " " + quoted(name);
+  tmux("send-keys" + arguments);
+}
+
+void TmuxTerminal::type(const std::string& text) { tmux("send-keys -l " + quoted(text)); }
+
+std::vector<std::string> TmuxTerminal::screen() const {
+  std::vector<std::string> rows;
+  std::istringstream in(tmux("capture-pane -p"));
+  std::string line;
+  while (std::getline(in, line)) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+std::string TmuxTerminal::row(int row) const {
+  const std::vector<std::string> rows = screen();
+  return row >= 1 && row <= static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row - 1)] : "";
+}
+
+int TmuxTerminal::cursor_row() const { return std::stoi(tmux("display-message -p '#{cursor_y}'")) + 1; }
+int TmuxTerminal::cursor_column() const { return std::stoi(tmux("display-message -p '#{cursor_x}'")) + 1; }
+
+bool TmuxTerminal::wait_for_text(const std::string& text) const {
+  const auto deadline = std::chrono::steady_clock::now() + wait_limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (const std::string& line : screen()) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    std::this_thread::sleep_for(poll_interval);
+  }
+  return false;
+}
+
+bool TmuxTerminal::wait_for_row(int number, const std::string& text) const {
+  const auto deadline = std::chrono::steady_clock::now() + wait_limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (row(number) == text) return true;
+    std::this_thread::sleep_for(poll_interval);
+  }
+  return false;
+}
+
+bool TmuxTerminal::wait_for_file(const std::string& path) const {
+  const auto deadline = std::chrono::steady_clock::now() + wait_limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!read_file(path).empty()) return true;
+    std::this_thread::sleep_for(poll_interval);
+  }
+  return false;
+}
+
+}  // namespace quillix::testing
