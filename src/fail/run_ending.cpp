@@ -11,6 +11,7 @@
 #include "fail/run_failure.h"
 #include "fail/stop_console.h"
 #include "files/open_files.h"
+#include "platform/fd_output.h"
 
 namespace quillix {
 namespace {
@@ -28,11 +29,8 @@ void write_direct(std::string_view bytes) {
     stop_console->write_direct(bytes);
     return;
   }
-  while (!bytes.empty()) {
-    ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n <= 0) return;  // a report that cannot be written is lost
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
+  // A report that cannot be written is lost.
+  host::write_fully(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
 void report(int n, FailureLocation location) { write_direct(format_failure_report(n, location)); }

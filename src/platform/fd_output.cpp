@@ -6,13 +6,19 @@
 
 namespace quillix::host {
 
-void FdOutput::write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+bool write_fully(int fd, const void* data, std::size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, bytes, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
   }
+  return true;
 }
+
+// What cannot be written is lost: the output of a console is not a failure.
+void FdOutput::write(std::string_view bytes) { write_fully(fd_, bytes.data(), bytes.size()); }
 
 }  // namespace quillix::host

@@ -1,7 +1,13 @@
 #pragma once
 #include "console/output_stream.h"
 
+#include <cstddef>
+
 namespace quillix::host {
+
+// Writes every byte, retrying after interruptions; false when the
+// descriptor takes no more. Safe to call from a signal handler.
+bool write_fully(int fd, const void* data, std::size_t size);
 
 // Writes straight to a file descriptor; what cannot be written is lost.
 class FdOutput final : public OutputStream {

@@ -1,10 +1,7 @@
 #include "platform/terminal_output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/cp437.h"
+#include "platform/fd_output.h"
 
 namespace quillix::host {
 
@@ -95,15 +92,7 @@ void TerminalOutput::finish(int row, int column, CursorShape shape) {
 }
 
 void TerminalOutput::send() {
-  const char* data = buffer_.data();
-  std::size_t size = buffer_.size();
-  while (size > 0) {
-    ssize_t n = ::write(fd_, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // a screen that cannot be written is left alone
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
+  write_fully(fd_, buffer_.data(), buffer_.size());  // a screen that cannot be written is left alone
   buffer_.clear();
 }
 

@@ -41,19 +41,9 @@ struct SavedTerminal {
 
 SavedTerminal saved;
 
-void write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
 // Async-signal-safe: only write and tcsetattr.
 void leave_raw_mode() {
-  if (saved.screen_fd >= 0) write_all(saved.screen_fd, saved.give_back, saved.give_back_size);
+  if (saved.screen_fd >= 0) write_fully(saved.screen_fd, saved.give_back, saved.give_back_size);
   if (saved.keyboard_fd >= 0) ::tcsetattr(saved.keyboard_fd, TCSADRAIN, &saved.keyboard_modes);
   if (saved.screen_modes_saved) ::tcsetattr(saved.screen_fd, TCSADRAIN, &saved.screen_modes);
 }
@@ -61,7 +51,7 @@ void leave_raw_mode() {
 void enter_raw_mode() {
   if (saved.keyboard_fd >= 0) ::tcsetattr(saved.keyboard_fd, TCSADRAIN, &saved.keyboard_raw);
   if (saved.screen_modes_saved) ::tcsetattr(saved.screen_fd, TCSADRAIN, &saved.screen_quiet);
-  if (saved.screen_fd >= 0) write_all(saved.screen_fd, saved.resume, saved.resume_size);
+  if (saved.screen_fd >= 0) write_fully(saved.screen_fd, saved.resume, saved.resume_size);
 }
 
 void on_ending_signal(int sig) {
@@ -161,7 +151,9 @@ std::unique_ptr<TerminalSession> TerminalSession::start() {
     saved.keyboard_raw.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | ECHO | IEXTEN);
     saved.keyboard_raw.c_cc[VMIN] = 1;
     saved.keyboard_raw.c_cc[VTIME] = 0;
-    const auto erase = static_cast<std::uint8_t>(saved.keyboard_modes.c_cc[VERASE]);
+    // A terminal without an erase character still has 127 as Backspace.
+    const cc_t erase_char = saved.keyboard_modes.c_cc[VERASE];
+    const auto erase = static_cast<std::uint8_t>(erase_char == _POSIX_VDISABLE ? 127 : erase_char);
     session->keys_ = std::make_unique<TerminalKeys>(STDIN_FILENO, KeyDecoder(declared_keys, erase, utf8));
   } else {
     session->keys_ = std::make_unique<StreamKeys>(STDIN_FILENO);
