@@ -29,12 +29,11 @@ MessageTable copy_pass(const AnswerRecord& answers) {
 
   MessageTable table(first_position);
   SourceReader source(open_file_number(help_source_number));
-  std::string copy;
+  static constexpr std::uint8_t line_end[] = {'\r', '\n'};
   while (!source.at_end()) {
     const std::string& line = source.read_line();
-    copy.assign(line);
-    copy += "\r\n";
-    help_file.write(reinterpret_cast<const std::uint8_t*>(copy.data()), copy.size());
+    help_file.write(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
+    help_file.write(line_end, sizeof line_end);
     table.add_line(line);
   }
   close_file(help_file_number);

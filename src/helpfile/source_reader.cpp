@@ -1,6 +1,7 @@
 #include "helpfile/source_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "fail/run_failure.h"
 #include "helpfile/help_format.h"
@@ -19,14 +20,22 @@ constexpr bool is_special(std::uint8_t b) { return b == nul || b == lf || b == c
 }  // namespace
 
 SourceReader::SourceReader(OpenFile& file)
-    : file_(file), buffer_(std::max<std::size_t>(file.read_size(), 512)) {}
+    : file_(file),
+      buffer_(std::max<std::size_t>(file.read_size(), 512)),
+      read_size_(file.read_size()),
+      ctrl_z_ends_(file.ctrl_z_ends_input()),
+      swallows_line_feed_(file.swallows_line_feed()) {}
 
 bool SourceReader::fill() {
   if (ended_) return false;
   if (position_ < filled_) return true;
   position_ = 0;
-  filled_ = file_.read_some(buffer_.data(), file_.read_size());
+  filled_ = file_.read_some(buffer_.data(), read_size_);
   if (filled_ == 0) ended_ = true;
+  // Most sources hold no NUL and no byte 26: a buffer without them is
+  // scanned for carriage returns and line feeds alone.
+  holds_nul_ = std::memchr(buffer_.data(), nul, filled_) != nullptr;
+  holds_ctrl_z_ = std::memchr(buffer_.data(), ctrl_z, filled_) != nullptr;
   return filled_ > 0;
 }
 
@@ -35,7 +44,7 @@ bool SourceReader::fill() {
 int SourceReader::peek_byte() {
   if (!fill()) return no_byte;
   std::uint8_t b = buffer_[position_];
-  if (b == ctrl_z && file_.ctrl_z_ends_input()) {
+  if (b == ctrl_z && ctrl_z_ends_) {
     ended_ = true;
     return no_byte;
   }
@@ -51,7 +60,15 @@ bool SourceReader::at_end() {
 void SourceReader::store_plain_run() {
   const std::uint8_t* start = buffer_.data() + position_;
   const std::uint8_t* stop = buffer_.data() + filled_;
-  const std::uint8_t* end = std::find_if(start, stop, is_special);
+  const std::uint8_t* end = stop;
+  const auto narrow_to = [&](std::uint8_t b) {
+    const void* found = std::memchr(start, b, static_cast<std::size_t>(end - start));
+    if (found != nullptr) end = static_cast<const std::uint8_t*>(found);
+  };
+  narrow_to(cr);
+  narrow_to(lf);
+  if (holds_nul_) narrow_to(nul);
+  if (holds_ctrl_z_) narrow_to(ctrl_z);
   if (line_.size() + static_cast<std::size_t>(end - start) > longest_source_line) {
     raise_failure(failure::illegal_function_call);
   }
@@ -73,7 +90,7 @@ const std::string& SourceReader::read_line() {
     ++position_;
     if (b == nul) continue;
     if (b == cr && !after_line_feed) {
-      if (file_.swallows_line_feed() && peek_byte() == lf) ++position_;
+      if (swallows_line_feed_ && peek_byte() == lf) ++position_;
       return line_;
     }
     if (line_.size() == longest_source_line) raise_failure(failure::illegal_function_call);

@@ -31,6 +31,11 @@ class SourceReader {
 
   OpenFile& file_;
   std::vector<std::uint8_t> buffer_;
+  std::size_t read_size_;
+  bool ctrl_z_ends_;
+  bool swallows_line_feed_;
+  bool holds_nul_ = false;
+  bool holds_ctrl_z_ = false;
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool ended_ = false;
