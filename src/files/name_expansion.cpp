@@ -150,9 +150,9 @@ ExpandedPath expand_name(std::string_view name, const std::string& working_direc
       builder.add(c);
     }
   }
-  PathPart last = builder.take(separator);
-  if (last.upper.find_first_of("*?") != std::string::npos) bad_name();
-  finish_part(path.parts, std::move(last), separator);
+  finish_part(path.parts, builder.take(separator), separator);
+  // The last part of what the name designates may hold no wildcard.
+  if (!path.parts.empty() && path.parts.back().upper.find_first_of("*?") != std::string::npos) bad_name();
 
   if (path.expanded_name().size() > longest_expanded_name) bad_name();
   return path;

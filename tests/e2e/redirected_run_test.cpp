@@ -120,23 +120,28 @@ TEST_F(RedirectedRun, TwoRunsMayWriteToTheSameCharacterDevice) {
   EXPECT_EQ(result.exit_status, 0);
 }
 
-// The disk fills up at every block boundary of the copy pass: the help file
-// keeps exactly the bytes the limit let through, its table region blanks.
+// The disk fills up at every block boundary of the copy pass, and a byte
+// either side of it: the help file keeps exactly the bytes the limit let
+// through, its table region blanks.
 TEST_F(RedirectedRun, DiskFullKeepsWhatTheDiskTook) {
   std::string big;
   for (int i = 0; i < 60; ++i) big += "/\r\nmessage text number " + std::to_string(i) + "\r\n";
   write_file(dir_.file("big.txt"), big);
-  const std::size_t full_size = 4 * 8 + big.size();
-  for (long limit : {0L, 100L, 512L, 700L, 1024L, 1536L, static_cast<long>(full_size) - 1}) {
+  const std::string complete = std::string(32, ' ') + big;
+  std::vector<long> limits = {0, 1, 100};
+  for (long block = 512; block < static_cast<long>(complete.size()); block += 512) {
+    limits.insert(limits.end(), {block - 1, block, block + 1});
+  }
+  limits.push_back(static_cast<long>(complete.size()) - 1);
+  for (long limit : limits) {
     const auto result = run("big.txt\r\nbig.hlp\r\n8\r\n", limit);
     EXPECT_EQ(result.exit_status, 61) << limit;
     EXPECT_NE(result.output.find(report("Disk full", "007B")), std::string::npos) << limit;
-    const std::string help = read_file(dir_.file("big.hlp"));
-    EXPECT_EQ(help.size(), static_cast<std::size_t>(limit)) << limit;
-    const std::string expected_start = std::string(32, ' ') + big;
-    EXPECT_EQ(help, expected_start.substr(0, static_cast<std::size_t>(limit))) << limit;
+    EXPECT_EQ(read_file(dir_.file("big.hlp")), complete.substr(0, static_cast<std::size_t>(limit))) << limit;
   }
   EXPECT_EQ(read_file(dir_.file("big.txt")), big);
+  // With room for the whole file the run ends normally.
+  EXPECT_EQ(run("big.txt\r\nbig.hlp\r\n8\r\n", static_cast<long>(complete.size())).exit_status, 0);
 }
 
 TEST_F(RedirectedRun, TheFullDeviceIsDiskFull) {

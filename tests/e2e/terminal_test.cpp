@@ -46,6 +46,11 @@ class OnATerminal : public ::testing::Test {
     }
     return exit_status();
   }
+  void TearDown() override {
+    if (terminal_) {
+      EXPECT_EQ(read_file(dir_.file("help.txt")), source_text) << "the help source changed";
+    }
+  }
   bool modes_given_back() {
     return read_file(dir_.file("modes.before")) == read_file(dir_.file("modes.after"));
   }
@@ -160,13 +165,17 @@ TEST_F(OnATerminal, TheKeyLabelLineIsRemovedAtTheEnd) {
   EXPECT_EQ(terminal_->row(25), "");
 }
 
-TEST_F(OnATerminal, SigtermWhileAQuestionWaitsGivesTheTerminalBack) {
+class EndedBySignal : public OnATerminal, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndedBySignal, WhileAQuestionWaitsGivesTheTerminalBack) {
   terminal_->type("abc");
   ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:abc"));
-  ASSERT_EQ(::kill(std::stoi(read_file(dir_.file("pid"))), SIGTERM), 0);
-  EXPECT_EQ(exit_status(), 128 + 15);
+  ASSERT_EQ(::kill(std::stoi(read_file(dir_.file("pid"))), GetParam()), 0);
+  EXPECT_EQ(exit_status(), 128 + GetParam());
   EXPECT_TRUE(modes_given_back());
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGTERM, SIGHUP, SIGQUIT));
 
 }  // namespace
 }  // namespace quillix

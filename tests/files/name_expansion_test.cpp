@@ -57,10 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
         ok("a/./b", "C:\\TMP\\W\\A/B"), refused("../../../x"), refused("\\..\\x"), ok("\\.", "C:\\", "/"),
         ok("x\\.", "C:\\TMP\\W\\X"), ok("x\\..", "C:\\TMP\\W"), ok("..", "C:\\TMP"), ok(".", "C:\\TMP\\W"),
         refused("..."), refused("...\\x"), refused("..x"), refused("x\\..y"), ok(".x", "C:\\TMP\\W\\.X"),
-        refused("*.txt"), refused("a?c"), refused("dir\\*"), ok("d*r\\x", "C:\\TMP\\W\\D*R\\X"),
-        ok("d?r/x", "C:\\TMP\\W\\D?R/X"), refused("com3:"), refused("COM3:x"), refused("lpt1x:"),
-        refused("a\"b"), refused("a+b"), refused("a,b"), refused("a;b"), refused("a<b"), refused("a=b"),
-        refused("a>b"), refused("a[b"), refused("a]b"), refused("a|b"), refused("ab:"),
+        refused("*.txt"), refused("a?c"), refused("dir\\*"), refused("e*\\."), refused("d*\\x\\.."),
+        ok("d*r\\x", "C:\\TMP\\W\\D*R\\X"), ok("d?r/x", "C:\\TMP\\W\\D?R/X"), refused("com3:"),
+        refused("COM3:x"), refused("lpt1x:"), refused("a\"b"), refused("a+b"), refused("a,b"), refused("a;b"),
+        refused("a<b"), refused("a=b"), refused("a>b"), refused("a[b"), refused("a]b"), refused("a|b"),
+        refused("ab:"),
         refused("a\x01"
                 "b"),
         refused("a\x1f"), refused("a\x7f"), refused("caf\xe9")));

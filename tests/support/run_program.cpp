@@ -1,6 +1,7 @@
 #include "support/run_program.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@ RunResult run_quillix(const RunOptions& options) {
   TempDir scratch;
   const std::string input_path = scratch.file("stdin");
   write_file(input_path, options.input);
+  const std::string errors_path = scratch.file("stderr");
   int out_pipe[2];
   if (::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
 
@@ -26,8 +28,8 @@ RunResult run_quillix(const RunOptions& options) {
     const int in = ::open(input_path.c_str(), O_RDONLY);
     ::dup2(in, STDIN_FILENO);
     ::dup2(out_pipe[1], STDOUT_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDERR_FILENO);
+    const int errors = ::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(errors, STDERR_FILENO);
     ::close(out_pipe[0]);
     if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
     if (options.file_size_limit >= 0) {
@@ -50,6 +52,10 @@ RunResult run_quillix(const RunOptions& options) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  // The program writes nothing to standard error; anything there is a
+  // fault (a sanitizer's report, above all).
+  const std::string errors = read_file(errors_path);
+  if (!errors.empty()) ADD_FAILURE() << "standard error of the run:\n" << errors;
   return result;
 }
 

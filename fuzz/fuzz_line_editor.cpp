@@ -1,0 +1,49 @@
+// The line editor and its view on a small screen, fed any key stream: the
+// line never exceeds 255 characters, the cursor index stays within the line,
+// and the screen's cursor stays on the screen and off the bottom row.
+#include <cstdint>
+#include <cstdlib>
+
+#include "console/answer_view.h"
+#include "console/key.h"
+#include "console/line_editor.h"
+#include "console/screen_model.h"
+
+namespace {
+
+// Each input byte pair is a key: the first picks the key code, the second
+// is the character for a character key.
+quillix::Key key_from(std::uint8_t code, std::uint8_t ch) {
+  const int count = static_cast<int>(quillix::KeyCode::unnamed) + 1;
+  const auto key_code = static_cast<quillix::KeyCode>(code % count);
+  return quillix::Key{key_code, ch};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  quillix::NullSink sink;
+  const int rows = 2 + data[0] % 24;
+  const int columns = 1 + data[1] % 100;
+  quillix::ScreenModel screen(rows, columns, sink);
+  screen.place_cursor(1 + data[0] % rows, 1 + data[1] % (columns + 1));
+  quillix::LineEditor editor;
+  editor.reset();
+  quillix::AnswerView view(screen);
+  for (std::size_t i = 2; i + 1 < size; i += 2) {
+    const quillix::Key key = key_from(data[i], data[i + 1]);
+    if (key.code == quillix::KeyCode::interrupt || key.code == quillix::KeyCode::enter) continue;
+    if (key.code == quillix::KeyCode::key_labels) {
+      screen.set_key_labels(!screen.key_labels_shown());
+      continue;
+    }
+    editor.apply(key);
+    view.show(editor.line(), editor.cursor());
+    if (editor.line().size() > quillix::longest_answer) std::abort();
+    if (editor.cursor() > editor.line().size()) std::abort();
+    if (screen.cursor_row() < 1 || screen.cursor_row() > screen.last_scrolling_row()) std::abort();
+    if (screen.cursor_column() < 1 || screen.cursor_column() > columns + 1) std::abort();
+  }
+  return 0;
+}
