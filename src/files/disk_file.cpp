@@ -46,8 +46,7 @@ class DiskFile final : public OpenFile {
     if (record < 1) raise_failure(failure::bad_record_number);
     const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value & 0xFF),
                                    static_cast<std::uint8_t>(value >> 8)};
-    host::seek_to(file_, static_cast<off_t>(record - 1) * record_length_);
-    host::write_all(file_, bytes, sizeof bytes);
+    host::write_at(file_, static_cast<off_t>(record - 1) * record_length_, bytes, sizeof bytes);
   }
 
   void close() override {

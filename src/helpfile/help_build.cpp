@@ -31,7 +31,7 @@ MessageTable copy_pass(const AnswerRecord& answers) {
   SourceReader source(open_file_number(help_source_number));
   static constexpr std::uint8_t line_end[] = {'\r', '\n'};
   while (!source.at_end()) {
-    const std::string& line = source.read_line();
+    const std::string_view line = source.read_line();
     help_file.write(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
     help_file.write(line_end, sizeof line_end);
     table.add_line(line);

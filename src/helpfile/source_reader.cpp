@@ -76,7 +76,25 @@ void SourceReader::store_plain_run() {
   position_ += static_cast<std::size_t>(end - start);
 }
 
-const std::string& SourceReader::read_line() {
+// The common case: the whole line and its CR LF lie in the buffer with
+// nothing in it but plain bytes, so it is handed out where it stands.
+bool SourceReader::take_whole_line(std::string_view& line) {
+  if (holds_nul_ || holds_ctrl_z_ || !fill()) return false;
+  const std::uint8_t* start = buffer_.data() + position_;
+  const auto available = filled_ - position_;
+  const auto* end = static_cast<const std::uint8_t*>(std::memchr(start, cr, available));
+  if (end == nullptr) return false;
+  const auto length = static_cast<std::size_t>(end - start);
+  if (length + 1 >= available || length > longest_source_line) return false;  // the byte after CR unseen
+  if (std::memchr(start, lf, length) != nullptr) return false;
+  position_ += length + 1;
+  if (swallows_line_feed_ && buffer_[position_] == lf) ++position_;
+  line = std::string_view(reinterpret_cast<const char*>(start), length);
+  return true;
+}
+
+std::string_view SourceReader::read_line() {
+  if (std::string_view line; take_whole_line(line)) return line;
   line_.clear();
   bool after_line_feed = false;
   for (;;) {

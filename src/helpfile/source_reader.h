@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/open_file.h"
@@ -21,13 +22,14 @@ class SourceReader {
 
   // Reads the next line; a line longer than 32,766 bytes raises
   // "Illegal function call". The result stays valid until the next call.
-  const std::string& read_line();
+  std::string_view read_line();
 
  private:
   static constexpr int no_byte = -1;
   bool fill();
   int peek_byte();
   void store_plain_run();
+  bool take_whole_line(std::string_view& line);
 
   OpenFile& file_;
   std::vector<std::uint8_t> buffer_;

@@ -117,8 +117,18 @@ void write_all(HostFile& file, const void* data, std::size_t size) {
   }
 }
 
-void seek_to(const HostFile& file, off_t position) {
-  if (::lseek(file.fd, position, SEEK_SET) < 0) raise_failure(failure::bad_record_number);
+void write_at(HostFile& file, off_t position, const void* data, std::size_t size) {
+  if (position < 0) raise_failure(failure::bad_record_number);
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::pwrite(file.fd, bytes, size, position);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINVAL) raise_failure(failure::bad_record_number);
+    if (n <= 0) raise_failure(failure_for_errno(FileOperation::write, errno, false));
+    bytes += n;
+    position += n;
+    size -= static_cast<std::size_t>(n);
+  }
 }
 
 void cut_here(HostFile& file) {

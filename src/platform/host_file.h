@@ -28,7 +28,9 @@ std::size_t read_some(const HostFile& file, void* buffer, std::size_t size);
 // Writes all bytes; a short write raises "Disk full" with the taken bytes kept.
 // On a failure the file is closed first and fd set to -1.
 void write_all(HostFile& file, const void* data, std::size_t size);
-void seek_to(const HostFile& file, off_t position);
+// Writes all bytes at a position, leaving the file position alone; a
+// position that cannot be set is a bad record number.
+void write_at(HostFile& file, off_t position, const void* data, std::size_t size);
 void cut_here(HostFile& file);
 // Closes the descriptor; a failure is raised after the file is released.
 void close_file(HostFile& file);

@@ -125,7 +125,8 @@ std::unique_ptr<TerminalSession> TerminalSession::start() {
     rows = size.ws_row;
     columns = size.ws_col;
   }
-  const bool utf8 = utf8_locale();
+  // The locale only matters for what a terminal shows and sends.
+  const bool utf8 = screen_fd >= 0 && utf8_locale();
   TerminalCapabilities caps =
       screen_fd >= 0 ? TerminalCapabilities::load(screen_fd) : TerminalCapabilities::ecma48();
   std::vector<std::pair<std::string, Key>> declared_keys = caps.keys;

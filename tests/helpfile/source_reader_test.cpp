@@ -22,7 +22,7 @@ std::vector<std::string> lines_of(const std::string& bytes) {
   std::vector<std::string> lines;
   try {
     SourceReader reader(open_file_number(1));
-    while (!reader.at_end()) lines.push_back(reader.read_line());
+    while (!reader.at_end()) lines.emplace_back(reader.read_line());
   } catch (...) {
     close_all_files();
     throw;
