@@ -1,0 +1,122 @@
+// quillix-inspect: reads a help file the way an application's help routine
+// does, and shows its table or one message.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "helpfile/help_file_reader.h"
+
+namespace {
+
+constexpr int all_readable = 0;
+constexpr int some_unreadable = 1;
+constexpr int usage_error = 2;
+constexpr std::size_t shown_text_bytes = 32;
+constexpr int largest_count = 16383;  // 4 x N still within a 16-bit table position
+
+const char* const usage =
+    "usage: quillix-inspect FILE N      show the table of N entries\n"
+    "       quillix-inspect FILE N K    write message K's bytes to standard output\n"
+    "       quillix-inspect --help | --version\n";
+
+const char* const help_text =
+    "Reads a help file made by quillix the way an application's help routine\n"
+    "does: entry k of the table at the front holds the offset and the length\n"
+    "(16-bit words, low byte first) of message k's text.\n\n"
+    "With FILE and N it lists the first N entries with the first bytes of each\n"
+    "text, and flags entries that still hold the placeholder blanks (a run that\n"
+    "stopped between its passes), entries whose text reaches past the end of\n"
+    "the file, and offsets above 32767, which only an unsigned reader reaches.\n"
+    "With K as well it writes message K's bytes, exactly, to standard output.\n\n"
+    "Exit status: 0 when every entry is readable, 1 when some entry is not,\n"
+    "2 for a usage error or a file that cannot be read.\n";
+
+std::optional<int> whole_number(const char* text, int low, int high) {
+  if (text[0] == '\0') return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  if (*end != '\0' || errno != 0 || value < low || value > high) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+int fail_usage(const std::string& message) {
+  std::cerr << "quillix-inspect: " << message << "\n" << usage;
+  return usage_error;
+}
+
+void show_table(const std::vector<quillix::InspectedEntry>& entries, std::string_view file) {
+  std::printf("entry  offset  length  text\n");
+  for (const quillix::InspectedEntry& e : entries) {
+    std::printf("%5d  %6u  %6u  ", e.number, e.entry.offset, e.entry.length);
+    if (e.placeholder) {
+      std::printf("placeholder blanks: the run stopped between its passes\n");
+      continue;
+    }
+    if (e.past_end) {
+      std::printf("text reaches past the end of the file (%zu bytes)\n", file.size());
+      continue;
+    }
+    std::printf("\"%s\"", quillix::printable_start(quillix::message_text(file, e), shown_text_bytes).c_str());
+    if (e.unsigned_only) std::printf("  offset above 32767: only an unsigned reader reaches it");
+    std::printf("\n");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::cout << usage << "\n" << help_text;
+    return all_readable;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::cout << "quillix-inspect " QUILLIX_VERSION "\n";
+    return all_readable;
+  }
+  if (argc != 3 && argc != 4) return fail_usage("expected a file and a number of entries");
+  const std::optional<int> count = whole_number(argv[2], 0, largest_count);
+  if (!count) return fail_usage(std::string("N must be a whole number from 0 to 16383, not '") + argv[2] + "'");
+  std::optional<int> wanted;
+  if (argc == 4) {
+    wanted = whole_number(argv[3], 1, *count);
+    if (!wanted) return fail_usage(std::string("K must be a whole number from 1 to N, not '") + argv[3] + "'");
+  }
+
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::cerr << "quillix-inspect: cannot read " << argv[1] << ": " << std::strerror(errno) << "\n";
+    return usage_error;
+  }
+  const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  bool short_table = false;
+  const auto entries = quillix::inspect_table(file, *count, short_table);
+  if (short_table) {
+    std::cerr << "quillix-inspect: " << argv[1] << " holds " << file.size() << " bytes, fewer than its table of "
+              << *count << " entries (" << 4 * *count << " bytes)\n";
+    return some_unreadable;
+  }
+
+  if (wanted) {
+    const quillix::InspectedEntry& e = entries[static_cast<std::size_t>(*wanted - 1)];
+    if (!e.readable()) {
+      std::cerr << "quillix-inspect: entry " << *wanted
+                << (e.placeholder ? " still holds the placeholder blanks\n" : " reaches past the end of the file\n");
+      return some_unreadable;
+    }
+    const std::string_view text = quillix::message_text(file, e);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return all_readable;
+  }
+  show_table(entries, file);
+  for (const auto& e : entries) {
+    if (!e.readable()) return some_unreadable;
+  }
+  return all_readable;
+}
