@@ -31,11 +31,13 @@ Outcome inspect(const std::string& arguments) {
 
 class Inspect : public ::testing::Test {
  protected:
+  static constexpr const char* source = "intro\r\n/\r\nFirst\r\nmessage\r\n/\r\n/\r\nthird\r\n";
   void SetUp() override {
-    write_file(dir_.file("help.txt"), "intro\r\n/\r\nFirst\r\nmessage\r\n/\r\n/\r\nthird\r\n");
+    write_file(dir_.file("help.txt"), source);
     const auto run = testing::run_quillix({"help.txt\r\nhelp.hlp\r\n4\r\n", dir_.path()});
     ASSERT_EQ(run.exit_status, 0);
   }
+  void TearDown() override { EXPECT_EQ(testing::read_file(dir_.file("help.txt")), source); }
   std::string file(const std::string& name) const { return dir_.file(name); }
 
   TempDir dir_;
