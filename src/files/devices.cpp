@@ -179,9 +179,9 @@ std::unique_ptr<OpenFile> open_serial(const DeviceName& name, OpenPurpose purpos
 }
 
 bool is_printer(Device d) { return d == Device::lpt1 || d == Device::lpt2 || d == Device::lpt3; }
-bool is_serial(Device d) { return d == Device::com1 || d == Device::com2; }
-
 }  // namespace
+
+bool is_serial_port(Device d) { return d == Device::com1 || d == Device::com2; }
 
 std::optional<DeviceName> device_named(std::string_view name) {
   if (name.size() < 5 || name[4] != ':') return std::nullopt;
@@ -211,7 +211,7 @@ std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpos
   if (purpose == OpenPurpose::read) {
     if (d == Device::keyboard) {
       file = std::make_unique<KeyboardDevice>();
-    } else if (is_serial(d)) {
+    } else if (is_serial_port(d)) {
       file = open_serial(name, purpose);
     } else {
       raise_failure(failure::bad_file_mode);  // SCRN, CONS and the printers cannot be read

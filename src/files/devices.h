@@ -24,6 +24,8 @@ std::optional<DeviceName> device_named(std::string_view name);
 // gives when it cannot be used so.
 std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpose);
 
+bool is_serial_port(Device device);
+
 // The host node behind a serial port or printer.
 const char* device_node(Device device);
 

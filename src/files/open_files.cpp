@@ -14,6 +14,13 @@ namespace {
 // The open-file table, indexed by file number.
 std::array<std::unique_ptr<OpenFile>, highest_file_number + 1> open_files;
 
+bool device_is_open(Device device) {
+  for (const auto& file : open_files) {
+    if (file && file->device_tag() == static_cast<int>(device)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void open_file(int number, std::string_view name, OpenPurpose purpose, int record_length) {
@@ -25,12 +32,8 @@ void open_file(int number, std::string_view name, OpenPurpose purpose, int recor
   }
   if (examined.device) {
     // A serial port serves one open at a time.
-    const int tag = static_cast<int>(examined.device->device);
-    for (const auto& file : open_files) {
-      if (file && file->device_tag() == tag &&
-          (examined.device->device == Device::com1 || examined.device->device == Device::com2)) {
-        raise_failure(failure::file_already_open);
-      }
+    if (is_serial_port(examined.device->device) && device_is_open(examined.device->device)) {
+      raise_failure(failure::file_already_open);
     }
     open_files[number] = open_device(*examined.device, purpose);
     return;

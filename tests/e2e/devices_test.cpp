@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <termios.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +94,15 @@ TEST_F(Devices, TheConsoleTakesTheBodyButRefusesTheTableEvenForNoMessages) {
                                              body + report("Bad file mode")))
         << result.output;
   }
+}
+
+TEST_F(Devices, ASerialPortServesOneOpenAtATime) {
+  const int fd = ::open("/dev/ttyS0", O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  termios modes{};
+  const bool usable = fd >= 0 && ::tcgetattr(fd, &modes) == 0;
+  if (fd >= 0) ::close(fd);
+  const auto result = run("COM1:", "com1:9600,N,8,1", 1);
+  EXPECT_EQ(result.exit_status, usable ? 55 : 68);
 }
 
 TEST_F(Devices, AMissingPrinterIsUnavailable) {
