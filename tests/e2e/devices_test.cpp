@@ -101,7 +101,8 @@ TEST_F(Devices, ASerialPortServesOneOpenAtATime) {
   termios modes{};
   const bool usable = fd >= 0 && ::tcgetattr(fd, &modes) == 0;
   if (fd >= 0) ::close(fd);
-  const auto result = run("COM1:", "com1:9600,N,8,1", 1);
+  // Options hold commas, so the name is typed in quotes.
+  const auto result = run("COM1:", "\"com1:9600,N,8,1\"", 1);
   EXPECT_EQ(result.exit_status, usable ? 55 : 68);
 }
 
