@@ -48,10 +48,11 @@ void leave_raw_mode() {
   if (saved.screen_modes_saved) ::tcsetattr(saved.screen_fd, TCSADRAIN, &saved.screen_modes);
 }
 
-void enter_raw_mode() {
+// On a resume after a stop the scrolling region and the colours are set again.
+void enter_raw_mode(bool resuming) {
   if (saved.keyboard_fd >= 0) ::tcsetattr(saved.keyboard_fd, TCSADRAIN, &saved.keyboard_raw);
   if (saved.screen_modes_saved) ::tcsetattr(saved.screen_fd, TCSADRAIN, &saved.screen_quiet);
-  if (saved.screen_fd >= 0) write_fully(saved.screen_fd, saved.resume, saved.resume_size);
+  if (resuming && saved.screen_fd >= 0) write_fully(saved.screen_fd, saved.resume, saved.resume_size);
 }
 
 void on_ending_signal(int sig) {
@@ -72,7 +73,7 @@ void on_stop_signal(int sig) {
   ::raise(sig);
   // Continued: back into raw mode.
   std::signal(sig, on_stop_signal);
-  if (saved.active) enter_raw_mode();
+  if (saved.active) enter_raw_mode(true);
   errno = saved_errno;
 }
 
@@ -168,7 +169,7 @@ std::unique_ptr<TerminalSession> TerminalSession::start() {
   }
   saved.active = true;
   install_handlers();
-  enter_raw_mode();
+  enter_raw_mode(false);
   return session;
 }
 
