@@ -94,6 +94,9 @@ class CharDeviceFile final : public OpenFile {
     if (host::is_terminal(file_.fd) && ::tcgetattr(file_.fd, &saved_) == 0) {
       termios raw = saved_;
       ::cfmakeraw(&raw);
+      // Read as a help source, the input ends when no byte comes for a second.
+      raw.c_cc[VMIN] = 0;
+      raw.c_cc[VTIME] = 10;
       raw_mode_ = ::tcsetattr(file_.fd, TCSANOW, &raw) == 0;
     }
   }
