@@ -1,7 +1,7 @@
 #pragma once
-#include "console/output_stream.h"
-
 #include <cstddef>
+
+#include "console/output_stream.h"
 
 namespace quillix::host {
 

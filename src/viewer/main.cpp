@@ -82,11 +82,13 @@ int main(int argc, char** argv) {
   }
   if (argc != 3 && argc != 4) return fail_usage("expected a file and a number of entries");
   const std::optional<int> count = whole_number(argv[2], 0, largest_count);
-  if (!count) return fail_usage(std::string("N must be a whole number from 0 to 16383, not '") + argv[2] + "'");
+  if (!count)
+    return fail_usage(std::string("N must be a whole number from 0 to 16383, not '") + argv[2] + "'");
   std::optional<int> wanted;
   if (argc == 4) {
     wanted = whole_number(argv[3], 1, *count);
-    if (!wanted) return fail_usage(std::string("K must be a whole number from 1 to N, not '") + argv[3] + "'");
+    if (!wanted)
+      return fail_usage(std::string("K must be a whole number from 1 to N, not '") + argv[3] + "'");
   }
 
   std::ifstream in(argv[1], std::ios::binary);
@@ -98,8 +100,8 @@ int main(int argc, char** argv) {
   bool short_table = false;
   const auto entries = quillix::inspect_table(file, *count, short_table);
   if (short_table) {
-    std::cerr << "quillix-inspect: " << argv[1] << " holds " << file.size() << " bytes, fewer than its table of "
-              << *count << " entries (" << 4 * *count << " bytes)\n";
+    std::cerr << "quillix-inspect: " << argv[1] << " holds " << file.size()
+              << " bytes, fewer than its table of " << *count << " entries (" << 4 * *count << " bytes)\n";
     return some_unreadable;
   }
 
@@ -107,7 +109,8 @@ int main(int argc, char** argv) {
     const quillix::InspectedEntry& e = entries[static_cast<std::size_t>(*wanted - 1)];
     if (!e.readable()) {
       std::cerr << "quillix-inspect: entry " << *wanted
-                << (e.placeholder ? " still holds the placeholder blanks\n" : " reaches past the end of the file\n");
+                << (e.placeholder ? " still holds the placeholder blanks\n"
+                                  : " reaches past the end of the file\n");
       return some_unreadable;
     }
     const std::string_view text = quillix::message_text(file, e);

@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <termios.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -94,6 +94,31 @@ TEST_F(Devices, TheConsoleTakesTheBodyButRefusesTheTableEvenForNoMessages) {
                                              body + report("Bad file mode")))
         << result.output;
   }
+}
+
+TEST_F(Devices, AHostCharacterDeviceAsSourceKeepsByte26AndEndsWhenNothingComes) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string slave = ::ptsname(master);
+  // The bytes wait in the terminal, already in raw mode, for the run.
+  const int slave_fd = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
+  termios raw{};
+  ASSERT_EQ(::tcgetattr(slave_fd, &raw), 0);
+  ::cfmakeraw(&raw);
+  ASSERT_EQ(::tcsetattr(slave_fd, TCSANOW, &raw), 0);
+  const std::string typed =
+      "/\r\na\x1a"
+      "b\r\n";
+  ASSERT_EQ(::write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  const auto result = run(slave, "out.hlp", 1);
+  ::close(slave_fd);
+  ::close(master);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(read_file(dir_.file("out.hlp")), std::string("\x07\0\x03\0", 4) +
+                                                 "/\r\na\x1a"
+                                                 "b\r\n");
 }
 
 TEST_F(Devices, ASerialPortServesOneOpenAtATime) {

@@ -16,7 +16,8 @@ TEST(Example, TheLedgerHelpSourceBuildsIntoTheCommittedHelpFile) {
   testing::write_file(dir.file("ledger.txt"), source);
   const auto run = testing::run_quillix({"ledger.txt\r\nledger.hlp\r\n5\r\n", dir.path()});
   EXPECT_EQ(run.exit_status, 0);
-  EXPECT_TRUE(testing::read_file(dir.file("ledger.hlp")) == expected) << "the build no longer makes the example";
+  EXPECT_TRUE(testing::read_file(dir.file("ledger.hlp")) == expected)
+      << "the build no longer makes the example";
   EXPECT_EQ(testing::read_file(dir.file("ledger.txt")), source);
 }
 

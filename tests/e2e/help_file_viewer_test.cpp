@@ -1,8 +1,8 @@
 // quillix-inspect run as a user runs it, on help files the build made.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
-#include <sys/wait.h>
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
