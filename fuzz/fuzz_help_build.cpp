@@ -15,31 +15,9 @@
 #include "fail/run_failure.h"
 #include "files/open_files.h"
 #include "helpfile/help_build.h"
+#include "support/reference_lines.h"
 
 namespace {
-
-// The source's lines by the line rules, read a byte at a time.
-std::vector<std::string> lines_of(const std::string& source) {
-  std::vector<std::string> lines;
-  const std::size_t end = std::min(source.find('\x1a'), source.size());
-  std::size_t i = 0;
-  while (i < end) {
-    std::string line;
-    bool after_lf = false;
-    while (i < end) {
-      const char c = source[i++];
-      if (c == '\0') continue;
-      if (c == '\r' && !after_lf) {
-        if (i < end && source[i] == '\n') ++i;
-        break;
-      }
-      line += c;
-      after_lf = c == '\n';
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 std::string read_all(const char* path) {
   std::ifstream in(path, std::ios::binary);
@@ -77,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (failure != quillix::failure::illegal_function_call || !help.empty()) std::abort();
     return 0;
   }
-  const std::vector<std::string> lines = lines_of(source);
+  const std::vector<std::string> lines = quillix::testing::reference_lines(source);
   std::size_t body = 0;
   for (const std::string& line : lines) body += line.size() + 2;
   bool long_line = false;

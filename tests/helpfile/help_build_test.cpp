@@ -7,6 +7,7 @@
 #include "fail/run_failure.h"
 #include "files/open_files.h"
 #include "helpfile/help_format.h"
+#include "support/reference_lines.h"
 #include "support/temp_dir.h"
 
 namespace quillix {
@@ -202,24 +203,7 @@ TEST_F(HelpBuild, MessagesBeyondTheCountMayLieBeyondReach) {
 // An independent, byte-at-a-time reading of the format, for comparison on
 // random sources that put line ends, NULs and Ctrl-Z across read buffers.
 std::string reference_help_file(const std::string& source, int count) {
-  std::vector<std::string> lines;
-  std::size_t i = 0;
-  const std::size_t end = std::min(source.find('\x1a'), source.size());
-  while (i < end) {
-    std::string line;
-    bool after_lf = false;
-    while (i < end) {
-      const char c = source[i++];
-      if (c == '\0') continue;
-      if (c == '\r' && !after_lf) {
-        if (i < end && source[i] == '\n') ++i;
-        break;
-      }
-      line += c;
-      after_lf = c == '\n';
-    }
-    lines.push_back(line);
-  }
+  const std::vector<std::string> lines = testing::reference_lines(source);
   std::string body;
   std::vector<long> offsets(65, 0), lengths(65, 0);
   int message = 0;
