@@ -1,3 +1,4 @@
+#include <exception>
 #include <new>
 
 #include "app/main_run.h"
@@ -19,5 +20,9 @@ int main() {
     fail_run(failure.number);
   } catch (const std::bad_alloc&) {
     fail_run(failure::out_of_memory);
+  } catch (const std::exception&) {
+    // Whatever else goes wrong still ends through the orderly stop, so the
+    // files are closed and the terminal is given back.
+    fail_run(255);
   }
 }
