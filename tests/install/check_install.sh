@@ -10,7 +10,7 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
 cmake --install "$build" --prefix "$scratch/prefix" > /dev/null
-for file in bin/quillix bin/quillix-inspect share/man/man1/quillix.1 share/man/man1/quillix-inspect.1 \
+for file in bin/quillix bin/quillix-inspect share/man/man1/quillix.1.gz share/man/man1/quillix-inspect.1.gz \
             share/doc/quillix/ledger.txt share/doc/quillix/ledger.hlp; do
   [ -f "$scratch/prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
@@ -30,5 +30,5 @@ case "$depends" in
 esac
 contents="$(dpkg-deb -c "$deb")"
 grep -q './usr/bin/quillix$' <<< "$contents" || { echo "the package lacks usr/bin/quillix"; exit 1; }
-grep -q './usr/share/man/man1/quillix.1' <<< "$contents" || { echo "the package lacks the manual page"; exit 1; }
+grep -q './usr/share/man/man1/quillix.1.gz' <<< "$contents" || { echo "the package lacks the manual page"; exit 1; }
 echo "installed and packaged: $depends"
