@@ -7,7 +7,8 @@ namespace quillix {
 AnswerView::AnswerView(ScreenModel& screen)
     : screen_(screen),
       start_(static_cast<long long>(screen.cursor_row() - 1) * screen.columns() +
-             (screen.cursor_column() - 1)) {}
+             (screen.cursor_column() - 1)),
+      starts_with_pending_wrap_(screen.cursor_column() > screen.columns()) {}
 
 // Scrolls the scrolling area until the cell with the linear number lies on it.
 void AnswerView::scroll_for(long long linear) {
@@ -31,7 +32,7 @@ void AnswerView::draw(std::size_t index, std::uint8_t ch) {
 void AnswerView::place_cursor(std::size_t index, std::size_t length) {
   const long long columns = screen_.columns();
   long long linear = start_ + static_cast<long long>(index);
-  if (index == length && index > 0 && linear % columns == 0) {
+  if (index == length && (index > 0 || starts_with_pending_wrap_) && linear % columns == 0) {
     // After the last character in column C: a pending wrap on that row.
     const long long before = linear - 1;
     screen_.place_cursor(static_cast<int>(before / columns) + 1, static_cast<int>(columns) + 1);

@@ -25,7 +25,8 @@ class AnswerView {
   void scroll_for(long long linear);
 
   ScreenModel& screen_;
-  long long start_;  // linear cell number of index 0: (row-1)*C + (column-1)
+  long long start_;                // linear cell number of index 0: (row-1)*C + (column-1)
+  bool starts_with_pending_wrap_;  // the prompt filled its last row
   std::string shown_;
 };
 

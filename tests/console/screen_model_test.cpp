@@ -122,5 +122,18 @@ TEST(AnswerView, GrowingPastTheLastScrollingRowScrollsTheAreaNotTheBottomRow) {
   EXPECT_EQ(screen.cursor_column(), 9);
 }
 
+TEST(AnswerView, AnEmptyAnswerAfterAPromptThatFillsTheLastRowScrollsOnce) {
+  FakeConsole fake(on_console, 4, 10);
+  fake.screen.place_cursor(3, 1);
+  fake.console.print_text("0123456789");  // a pending wrap on the last scrolling row
+  fake.keys.type("\r");
+  EXPECT_EQ(fake.console.read_answer_line(), "");
+  fake.console.line_end();
+  EXPECT_EQ(fake.screen.row_text(2), "0123456789");
+  EXPECT_EQ(fake.screen.row_text(3), "");
+  EXPECT_EQ(fake.screen.cursor_row(), 3);
+  EXPECT_EQ(fake.screen.cursor_column(), 1);
+}
+
 }  // namespace
 }  // namespace quillix
