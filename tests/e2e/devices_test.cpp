@@ -23,6 +23,14 @@ using testing::write_file;
 
 const std::string source_text = "/\r\nabc\r\n";
 
+// The master side of a new pseudo-terminal, whose slave stands for a host
+// character device; -1 when none can be had.
+int open_pseudo_terminal() {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return -1;
+  return master;
+}
+
 class Devices : public ::testing::Test {
  protected:
   void SetUp() override { write_file(dir_.file("help.txt"), source_text); }
@@ -97,10 +105,8 @@ TEST_F(Devices, TheConsoleTakesTheBodyButRefusesTheTableEvenForNoMessages) {
 }
 
 TEST_F(Devices, AHostCharacterDeviceAsSourceKeepsByte26AndEndsWhenNothingComes) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  const int master = open_pseudo_terminal();
   ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
   const std::string slave = ::ptsname(master);
   // The bytes wait in the terminal, already in raw mode, for the run.
   const int slave_fd = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
@@ -141,10 +147,8 @@ TEST_F(Devices, AMissingPrinterIsUnavailable) {
 
 TEST_F(Devices, AHostCharacterDeviceGetsEveryByteButByte26InOrder) {
   // A pseudo-terminal stands for the device: its slave is the help file.
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  const int master = open_pseudo_terminal();
   ASSERT_GE(master, 0);
-  ASSERT_EQ(::grantpt(master), 0);
-  ASSERT_EQ(::unlockpt(master), 0);
   const std::string slave = ::ptsname(master);
   // Entry 1's offset is 26: its low byte is not passed; the records follow
   // one another without positioning.
