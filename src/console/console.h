@@ -60,7 +60,6 @@ class Console final : public StopConsole, public ConsoleDevices {
 
  private:
   bool echo_on_screen() const { return flags_.input_is_console || flags_.output_is_console; }
-  void enter_batch(std::string& batch);
 
   ConsoleFlags flags_;
   ScreenModel& screen_;

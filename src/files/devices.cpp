@@ -132,9 +132,8 @@ class SerialDevice final : public NodeDevice {
   void write_record(long record, std::uint16_t value) override {
     if (record < 1) raise_failure(failure::bad_record_number);
     if (record > 2) raise_failure(failure::illegal_function_call);
-    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value & 0xFF),
-                                   static_cast<std::uint8_t>(value >> 8)};
-    write(bytes, static_cast<std::size_t>(record));
+    const auto bytes = record_bytes(value);
+    write(bytes.data(), static_cast<std::size_t>(record));
   }
 
   void close() override {
@@ -145,6 +144,18 @@ class SerialDevice final : public NodeDevice {
  private:
   termios saved_;
 };
+
+// The host node behind a serial port or printer.
+const char* device_node(Device device) {
+  switch (device) {
+    case Device::com1: return "/dev/ttyS0";
+    case Device::com2: return "/dev/ttyS1";
+    case Device::lpt1: return "/dev/lp0";
+    case Device::lpt2: return "/dev/lp1";
+    case Device::lpt3: return "/dev/lp2";
+    default: return "";
+  }
+}
 
 // Opens a device node; a node that is missing or has no device behind it
 // makes the device unavailable.
@@ -191,17 +202,6 @@ std::optional<DeviceName> device_named(std::string_view name) {
     if (equal) return DeviceName{entry.device, std::string(name.substr(5))};
   }
   return std::nullopt;
-}
-
-const char* device_node(Device device) {
-  switch (device) {
-    case Device::com1: return "/dev/ttyS0";
-    case Device::com2: return "/dev/ttyS1";
-    case Device::lpt1: return "/dev/lp0";
-    case Device::lpt2: return "/dev/lp1";
-    case Device::lpt3: return "/dev/lp2";
-    default: return "";
-  }
 }
 
 std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpose) {

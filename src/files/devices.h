@@ -26,7 +26,4 @@ std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpos
 
 bool is_serial_port(Device device);
 
-// The host node behind a serial port or printer.
-const char* device_node(Device device);
-
 }  // namespace quillix

@@ -1,6 +1,5 @@
 #include "files/disk_file.h"
 
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -44,9 +43,8 @@ class DiskFile final : public OpenFile {
 
   void write_record(long record, std::uint16_t value) override {
     if (record < 1) raise_failure(failure::bad_record_number);
-    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value & 0xFF),
-                                   static_cast<std::uint8_t>(value >> 8)};
-    host::write_at(file_, static_cast<off_t>(record - 1) * record_length_, bytes, sizeof bytes);
+    const auto bytes = record_bytes(value);
+    host::write_at(file_, static_cast<off_t>(record - 1) * record_length_, bytes.data(), bytes.size());
   }
 
   void close() override {
@@ -120,9 +118,8 @@ class CharDeviceFile final : public OpenFile {
 
   void write_record(long record, std::uint16_t value) override {
     if (record < 1) raise_failure(failure::bad_record_number);
-    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value & 0xFF),
-                                   static_cast<std::uint8_t>(value >> 8)};
-    write(bytes, sizeof bytes);
+    const auto bytes = record_bytes(value);
+    write(bytes.data(), bytes.size());
   }
 
   void close() override {
@@ -157,8 +154,6 @@ std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose pu
     case OpenPurpose::write: file = host::open_for_writing(path); break;
     case OpenPurpose::record_update: file = host::open_for_update(path); break;
   }
-  struct stat st {};
-  const bool known = ::fstat(file.fd, &st) == 0;
   std::unique_ptr<OpenFile> opened;
   if (file.char_device) {
     opened = std::make_unique<CharDeviceFile>(file);
@@ -166,7 +161,7 @@ std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose pu
     int length = record_length == default_record_length ? default_record_bytes : record_length;
     opened = std::make_unique<DiskFile>(file, purpose, length);
   }
-  if (known) opened->set_identity(st.st_dev, st.st_ino);
+  opened->set_identity(file.device, file.inode);
   return opened;
 }
 

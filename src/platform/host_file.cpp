@@ -51,6 +51,8 @@ HostFile finish_open(int fd, int lock, FileOperation op) {
   HostFile file;
   file.fd = fd;
   file.char_device = S_ISCHR(st.st_mode);
+  file.device = st.st_dev;
+  file.inode = st.st_ino;
   if (S_ISREG(st.st_mode) && ::flock(fd, lock | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd);

@@ -2,6 +2,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace quillix::host {
@@ -11,7 +12,9 @@ namespace quillix::host {
 struct HostFile {
   int fd = -1;
   bool char_device = false;
-  bool read_only = false;  // the record-update open fell back to reading only
+  bool read_only = false;    // the record-update open fell back to reading only
+  std::uint64_t device = 0;  // device and inode, to tell two names of one file apart
+  std::uint64_t inode = 0;
 };
 
 // Opens an existing file for reading only, with a shared lock on a regular file.
