@@ -1,21 +1,43 @@
+#include <unistd.h>
+
 #include <exception>
+#include <memory>
 #include <new>
+#include <optional>
 
 #include "app/main_run.h"
 #include "console/console.h"
+#include "fail/failure_table.h"
 #include "fail/run_ending.h"
 #include "fail/run_failure.h"
 #include "files/console_devices.h"
+#include "platform/fd_output.h"
+#include "platform/memory_reserve.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal_session.h"
 
 int main() {
   using namespace quillix;
-  std::unique_ptr<host::TerminalSession> session = host::TerminalSession::start();
-  Console console(session->flags(), session->screen(), session->keys(), session->out(), session.get());
-  register_stop_console(&console);
-  register_console_devices(&console);
+  host::open_closed_standard_streams();
+  if (!host::reserve_memory_for_ending()) {
+    // A start-up check: the text alone, with no module and no location,
+    // written without allocating anything.
+    const std::string_view text = failure_text(failure::out_of_memory);
+    host::write_fully(STDOUT_FILENO, "\r\n", 2);
+    host::write_fully(STDOUT_FILENO, text.data(), text.size());
+    host::write_fully(STDOUT_FILENO, "\r\n", 2);
+    return failure::out_of_memory;
+  }
+  std::unique_ptr<host::TerminalSession> session;
+  std::optional<Console> console;
   try {
-    main_run(console);
+    // The terminal is changed only once all of the session is in place, so
+    // a start that runs out of memory leaves it as it was.
+    session = host::TerminalSession::start();
+    console.emplace(session->flags(), session->screen(), session->keys(), session->out(), session.get());
+    register_stop_console(&*console);
+    register_console_devices(&*console);
+    main_run(*console);
   } catch (const RunFailure& failure) {
     fail_run(failure.number);
   } catch (const std::bad_alloc&) {

@@ -147,12 +147,14 @@ class CharDeviceFile final : public OpenFile {
 
 }  // namespace
 
-std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose purpose, int record_length) {
+std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose purpose, int record_length,
+                                         std::span<const host::FileIdentity> open_identities,
+                                         std::optional<host::FileIdentity> expected) {
   host::HostFile file;
   switch (purpose) {
     case OpenPurpose::read: file = host::open_for_reading(path); break;
-    case OpenPurpose::write: file = host::open_for_writing(path); break;
-    case OpenPurpose::record_update: file = host::open_for_update(path); break;
+    case OpenPurpose::write: file = host::open_for_writing(path, open_identities); break;
+    case OpenPurpose::record_update: file = host::open_for_update(path, expected); break;
   }
   std::unique_ptr<OpenFile> opened;
   if (file.char_device) {
@@ -161,7 +163,7 @@ std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose pu
     int length = record_length == default_record_length ? default_record_bytes : record_length;
     opened = std::make_unique<DiskFile>(file, purpose, length);
   }
-  opened->set_identity(file.device, file.inode);
+  opened->set_identity(file.identity);
   return opened;
 }
 

@@ -29,7 +29,8 @@ ExaminedName examine_name(std::string_view name) {
   }
   const ExpandedPath path = expand_name(name, working_directory());
   examined.expanded = path.expanded_name();
-  examined.host_path = resolve_letter_case(path.host_path());
+  examined.on_current_drive = path.drive == current_drive;
+  if (examined.on_current_drive) examined.host_path = resolve_letter_case(path.host_path());
   return examined;
 }
 

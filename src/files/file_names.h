@@ -14,6 +14,8 @@ struct ExaminedName {
   std::optional<DeviceName> device;
   std::string expanded;
   std::string host_path;
+  // False for a name on a drive other than C:, which holds no file.
+  bool on_current_drive = true;
 };
 
 // Examines a name: an empty name is refused with "Bad file name or number";

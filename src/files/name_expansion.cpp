@@ -131,11 +131,11 @@ ExpandedPath expand_name(std::string_view name, const std::string& working_direc
     path.drive = to_upper(name[0]);
     rest.remove_prefix(2);
   }
-  // Only drive C: has a current directory (and files).
-  if (path.drive != current_drive) raise_failure(failure::device_unavailable);
-
   char separator = '\\';
   if (rest.empty() || !is_separator(rest.front())) {
+    // Only drive C: has a current directory; an absolute path needs none,
+    // so another drive's absence shows only when the file is opened.
+    if (path.drive != current_drive) raise_failure(failure::device_unavailable);
     path.parts = working_directory_parts(working_directory);
   } else {
     separator = rest.front();

@@ -28,8 +28,10 @@ struct ExpandedPath {
 };
 
 // Expands a (non-empty, non-device) name against the working directory
-// (a host path such as "/tmp/w"). Raises "Device unavailable" for a drive
-// other than C:, "Bad file name" for a name the rules refuse.
+// (a host path such as "/tmp/w"). Raises "Device unavailable" for a
+// relative name on a drive other than C: (it has no current directory),
+// "Bad file name" for a name the rules refuse. An absolute name on another
+// drive expands; opening it is what fails.
 ExpandedPath expand_name(std::string_view name, const std::string& working_directory);
 
 }  // namespace quillix

@@ -2,7 +2,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/file_identity.h"
 
 namespace quillix {
 
@@ -53,24 +56,15 @@ class OpenFile {
   int device_tag() const { return device_tag_; }
   void set_device_tag(int tag) { device_tag_ = tag; }
 
-  // Device and inode of a disk file, for telling two names of one file apart.
-  bool identity(std::uint64_t& device, std::uint64_t& inode) const {
-    device = device_;
-    inode = inode_;
-    return has_identity_;
-  }
-  void set_identity(std::uint64_t device, std::uint64_t inode) {
-    device_ = device;
-    inode_ = inode;
-    has_identity_ = true;
-  }
+  // Device and inode of a file reached by path, for telling two names of
+  // one file apart; none for a built-in device.
+  const std::optional<host::FileIdentity>& identity() const { return identity_; }
+  void set_identity(host::FileIdentity identity) { identity_ = identity; }
 
  private:
   std::string expanded_name_;
   int device_tag_ = 0;
-  std::uint64_t device_ = 0;
-  std::uint64_t inode_ = 0;
-  bool has_identity_ = false;
+  std::optional<host::FileIdentity> identity_;
 };
 
 }  // namespace quillix

@@ -23,7 +23,8 @@ bool device_is_open(Device device) {
 
 }  // namespace
 
-void open_file(int number, std::string_view name, OpenPurpose purpose, int record_length) {
+void open_file(int number, std::string_view name, OpenPurpose purpose, int record_length,
+               std::optional<host::FileIdentity> expected) {
   ExaminedName examined = examine_name(name);
   if (number < 1 || number > highest_file_number) raise_failure(failure::bad_file_name_or_number);
   if (open_files[number]) raise_failure(failure::file_already_open);
@@ -38,10 +39,12 @@ void open_file(int number, std::string_view name, OpenPurpose purpose, int recor
     open_files[number] = open_device(*examined.device, purpose);
     return;
   }
+  if (!examined.on_current_drive) raise_failure(failure::device_unavailable);
   if (purpose == OpenPurpose::write && designates_open_file(examined, open_files)) {
     raise_failure(failure::file_already_open);
   }
-  std::unique_ptr<OpenFile> file = open_host_file(examined.host_path, purpose, record_length);
+  std::unique_ptr<OpenFile> file =
+      open_host_file(examined.host_path, purpose, record_length, open_identities(open_files), expected);
   file->set_expanded_name(std::move(examined.expanded));
   open_files[number] = std::move(file);
 }

@@ -1,5 +1,6 @@
 #include "helpfile/help_build.h"
 
+#include <optional>
 #include <string>
 
 #include "fail/run_failure.h"
@@ -20,7 +21,14 @@ void write_placeholder(OpenFile& help_file, int count) {
   help_file.write(reinterpret_cast<const std::uint8_t*>(blanks.data()), blanks.size());
 }
 
-MessageTable copy_pass(const AnswerRecord& answers) {
+// What the copy pass leaves for the table pass: the located messages and
+// the identity of the file it wrote, which the reopen must find again.
+struct CopyResult {
+  MessageTable table;
+  std::optional<host::FileIdentity> written;
+};
+
+CopyResult copy_pass(const AnswerRecord& answers) {
   open_file(help_source_number, answers.source_name, OpenPurpose::read);
   open_file(help_file_number, answers.target_name, OpenPurpose::write);
   OpenFile& help_file = open_file_number(help_file_number);
@@ -36,13 +44,16 @@ MessageTable copy_pass(const AnswerRecord& answers) {
     help_file.write(line_end, sizeof line_end);
     table.add_line(line);
   }
+  const std::optional<host::FileIdentity> written = help_file.identity();
   close_file(help_file_number);
   close_file(help_source_number);
-  return table;
+  return CopyResult{table, written};
 }
 
-void table_pass(const AnswerRecord& answers, const MessageTable& table) {
-  open_file(help_file_number, answers.target_name, OpenPurpose::record_update, record_length_of_table);
+void table_pass(const AnswerRecord& answers, const CopyResult& copied) {
+  open_file(help_file_number, answers.target_name, OpenPurpose::record_update, record_length_of_table,
+            copied.written);
+  const MessageTable& table = copied.table;
   OpenFile& help_file = open_file_number(help_file_number);
   const int count = answers.message_count;
   for (int k = 1; k <= count; ++k) {
@@ -59,8 +70,8 @@ void table_pass(const AnswerRecord& answers, const MessageTable& table) {
 }  // namespace
 
 void build_help_file(const AnswerRecord& answers) {
-  const MessageTable table = copy_pass(answers);
-  table_pass(answers, table);
+  const CopyResult copied = copy_pass(answers);
+  table_pass(answers, copied);
 }
 
 }  // namespace quillix

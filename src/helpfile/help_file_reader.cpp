@@ -10,27 +10,21 @@ constexpr std::uint16_t largest_signed_offset = 32767;
 
 }  // namespace
 
-std::vector<InspectedEntry> inspect_table(std::string_view help_file, int count, bool& short_table) {
+std::optional<std::vector<InspectedEntry>> inspect_table(std::string_view table, std::uint64_t file_size,
+                                                         int count) {
+  if (file_size < table_size(count) || table.size() < table_size(count)) return std::nullopt;
   std::vector<InspectedEntry> entries;
-  short_table = help_file.size() < static_cast<std::size_t>(count) * table_entry_size;
-  if (short_table) return entries;
-  const auto* table = reinterpret_cast<const std::uint8_t*>(help_file.data());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(table.data());
   for (int k = 1; k <= count; ++k) {
     InspectedEntry inspected;
     inspected.number = k;
-    inspected.entry = entry_at(table, k);
+    inspected.entry = entry_at(bytes, k);
     inspected.placeholder = inspected.entry.offset == blank_word && inspected.entry.length == blank_word;
-    inspected.past_end =
-        static_cast<std::size_t>(inspected.entry.offset) + inspected.entry.length > help_file.size();
+    inspected.past_end = std::uint64_t{inspected.entry.offset} + inspected.entry.length > file_size;
     inspected.unsigned_only = inspected.entry.offset > largest_signed_offset;
     entries.push_back(inspected);
   }
   return entries;
-}
-
-std::string_view message_text(std::string_view help_file, const InspectedEntry& entry) {
-  if (!entry.readable()) return {};
-  return help_file.substr(entry.entry.offset, entry.entry.length);
 }
 
 std::string printable_start(std::string_view text, std::size_t limit) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,12 +20,14 @@ struct InspectedEntry {
   bool readable() const { return !placeholder && !past_end; }
 };
 
-// Reads the first count entries of a help file's table. A file shorter than
-// its table gives none and sets short_table.
-std::vector<InspectedEntry> inspect_table(std::string_view help_file, int count, bool& short_table);
+// The size of the table of count entries at the front of a help file.
+constexpr std::size_t table_size(int count) { return static_cast<std::size_t>(count) * table_entry_size; }
 
-// The text of a readable entry: exactly its length bytes at its offset.
-std::string_view message_text(std::string_view help_file, const InspectedEntry& entry);
+// Reads the first count entries from the table's bytes (table_size(count)
+// of them), judged against the size of the whole file. A file shorter than
+// its table has no entries.
+std::optional<std::vector<InspectedEntry>> inspect_table(std::string_view table, std::uint64_t file_size,
+                                                         int count);
 
 // The first bytes of a text, printable: CR, LF and tab as \r \n \t, other
 // control and 8-bit bytes as \xHH, at most limit bytes of the text.

@@ -35,24 +35,36 @@ int open_retrying(const std::string& path, int flags) {
   }
 }
 
-// Describes the opened descriptor and locks a regular file. A directory is
-// refused as an access error; a lock held elsewhere as a permission failure.
-HostFile finish_open(int fd, int lock, FileOperation op) {
+[[noreturn]] void close_and_raise(int fd, int number) {
+  ::close(fd);
+  raise_failure(number);
+}
+
+// Which opened file may be accepted, decided on the descriptor: by the
+// time the open returns, the name may lead somewhere else than it did.
+struct IdentityRule {
+  std::span<const FileIdentity> refused;  // "File already open" for these
+  std::optional<FileIdentity> expected;   // "Path/File access error" for any other
+};
+
+// Describes the opened descriptor, applies the identity rule, and only then
+// locks a regular file. A directory is refused as an access error; a lock
+// held elsewhere as a permission failure.
+HostFile finish_open(int fd, int lock, FileOperation op, const IdentityRule& rule = {}) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     int err = errno;
-    ::close(fd);
-    raise_failure(failure_for_errno(op, err, false));
+    close_and_raise(fd, failure_for_errno(op, err, false));
   }
-  if (S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    raise_failure(failure::path_file_access_error);
-  }
+  if (S_ISDIR(st.st_mode)) close_and_raise(fd, failure::path_file_access_error);
   HostFile file;
   file.fd = fd;
   file.char_device = S_ISCHR(st.st_mode);
-  file.device = st.st_dev;
-  file.inode = st.st_ino;
+  file.identity = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  for (const FileIdentity& open : rule.refused) {
+    if (open == file.identity) close_and_raise(fd, failure::file_already_open);
+  }
+  if (rule.expected && *rule.expected != file.identity) close_and_raise(fd, failure::path_file_access_error);
   if (S_ISREG(st.st_mode) && ::flock(fd, lock | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd);
@@ -69,28 +81,26 @@ HostFile open_for_reading(const std::string& path) {
   return finish_open(fd, LOCK_SH, FileOperation::open_read);
 }
 
-HostFile open_for_writing(const std::string& path) {
+HostFile open_for_writing(const std::string& path, std::span<const FileIdentity> refused) {
   int fd = open_retrying(path, O_WRONLY | O_CREAT);
   if (fd < 0) raise_open_failure(FileOperation::open_write, errno, path);
-  return finish_open(fd, LOCK_EX, FileOperation::open_write);
+  return finish_open(fd, LOCK_EX, FileOperation::open_write, IdentityRule{refused, std::nullopt});
 }
 
-HostFile open_for_update(const std::string& path) {
+HostFile open_for_update(const std::string& path, std::optional<FileIdentity> expected) {
   int fd = open_retrying(path, O_RDWR);
-  bool read_only = false;
   if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == EISDIR)) {
     fd = open_retrying(path, O_WRONLY);
-    if (fd < 0) {
-      fd = open_retrying(path, O_RDONLY);
-      read_only = fd >= 0;
-    }
+    if (fd < 0) fd = open_retrying(path, O_RDONLY);
   } else if (fd < 0 && errno == ENOENT && !parent_directory_missing(path)) {
-    fd = open_retrying(path, O_RDWR | O_CREAT);
+    // Only a new file: a dangling link put in the name's place makes no
+    // file where it points, and whatever appeared meanwhile is not taken.
+    fd = open_retrying(path, O_RDWR | O_CREAT | O_EXCL);
+    if (fd < 0 && errno == EEXIST) raise_failure(failure::path_file_access_error);
+    if (fd >= 0) return finish_open(fd, LOCK_EX, FileOperation::open_update);
   }
   if (fd < 0) raise_open_failure(FileOperation::open_update, errno, path);
-  HostFile file = finish_open(fd, LOCK_EX, FileOperation::open_update);
-  file.read_only = read_only;
-  return file;
+  return finish_open(fd, LOCK_EX, FileOperation::open_update, IdentityRule{{}, expected});
 }
 
 std::size_t read_some(const HostFile& file, void* buffer, std::size_t size) {

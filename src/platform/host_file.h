@@ -3,7 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+
+#include "platform/file_identity.h"
 
 namespace quillix::host {
 
@@ -12,19 +16,21 @@ namespace quillix::host {
 struct HostFile {
   int fd = -1;
   bool char_device = false;
-  bool read_only = false;    // the record-update open fell back to reading only
-  std::uint64_t device = 0;  // device and inode, to tell two names of one file apart
-  std::uint64_t inode = 0;
+  FileIdentity identity;  // taken from the descriptor itself
 };
 
 // Opens an existing file for reading only, with a shared lock on a regular file.
 HostFile open_for_reading(const std::string& path);
 // Opens or creates a file for writing only, without cutting it, with an
-// exclusive lock on a regular file.
-HostFile open_for_writing(const std::string& path);
+// exclusive lock on a regular file. A descriptor that turns out to be one of
+// the refused files (an open file reached through a link or a swapped name)
+// is closed again with "File already open" before anything is changed.
+HostFile open_for_writing(const std::string& path, std::span<const FileIdentity> refused);
 // Opens a file for reading and writing, falling back to writing only and then
-// reading only when access is refused; a missing file is created empty.
-HostFile open_for_update(const std::string& path);
+// reading only when access is refused. An existing file must be the expected
+// one when one is given, else "Path/File access error" and nothing is
+// written; a missing file is created empty, only as a new file.
+HostFile open_for_update(const std::string& path, std::optional<FileIdentity> expected);
 
 // Reads up to size bytes; 0 at the end.
 std::size_t read_some(const HostFile& file, void* buffer, std::size_t size);

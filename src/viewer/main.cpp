@@ -4,13 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "helpfile/help_file_reader.h"
+#include "platform/positioned_file.h"
 
 namespace {
 
@@ -51,7 +50,15 @@ int fail_usage(const std::string& message) {
   return usage_error;
 }
 
-void show_table(const std::vector<quillix::InspectedEntry>& entries, std::string_view file) {
+// Only the table and the bytes of the entries shown are read, with
+// positioned reads, so memory does not grow with the file.
+std::string text_of(const quillix::host::PositionedFile& file, const quillix::InspectedEntry& e,
+                    std::size_t limit) {
+  return file.read_at(e.entry.offset, std::min<std::size_t>(e.entry.length, limit));
+}
+
+void show_table(const std::vector<quillix::InspectedEntry>& entries,
+                const quillix::host::PositionedFile& file) {
   std::printf("entry  offset  length  text\n");
   for (const quillix::InspectedEntry& e : entries) {
     std::printf("%5d  %6u  %6u  ", e.number, e.entry.offset, e.entry.length);
@@ -60,10 +67,12 @@ void show_table(const std::vector<quillix::InspectedEntry>& entries, std::string
       continue;
     }
     if (e.past_end) {
-      std::printf("text reaches past the end of the file (%zu bytes)\n", file.size());
+      std::printf("text reaches past the end of the file (%llu bytes)\n",
+                  static_cast<unsigned long long>(file.size()));
       continue;
     }
-    std::printf("\"%s\"", quillix::printable_start(quillix::message_text(file, e), shown_text_bytes).c_str());
+    const std::string start = text_of(file, e, shown_text_bytes + 1);
+    std::printf("\"%s\"", quillix::printable_start(start, shown_text_bytes).c_str());
     if (e.unsigned_only) std::printf("  offset above 32767: only an unsigned reader reaches it");
     std::printf("\n");
   }
@@ -91,19 +100,21 @@ int main(int argc, char** argv) {
       return fail_usage(std::string("K must be a whole number from 1 to N, not '") + argv[3] + "'");
   }
 
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::cerr << "quillix-inspect: cannot read " << argv[1] << ": " << std::strerror(errno) << "\n";
+  std::string error;
+  const std::optional<quillix::host::PositionedFile> file =
+      quillix::host::PositionedFile::open(argv[1], error);
+  if (!file) {
+    std::cerr << "quillix-inspect: cannot read " << argv[1] << ": " << error << "\n";
     return usage_error;
   }
-  const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  bool short_table = false;
-  const auto entries = quillix::inspect_table(file, *count, short_table);
-  if (short_table) {
-    std::cerr << "quillix-inspect: " << argv[1] << " holds " << file.size()
-              << " bytes, fewer than its table of " << *count << " entries (" << 4 * *count << " bytes)\n";
+  const std::size_t table_bytes = quillix::table_size(*count);
+  const auto inspected = quillix::inspect_table(file->read_at(0, table_bytes), file->size(), *count);
+  if (!inspected) {
+    std::cerr << "quillix-inspect: " << argv[1] << " holds " << file->size()
+              << " bytes, fewer than its table of " << *count << " entries (" << table_bytes << " bytes)\n";
     return some_unreadable;
   }
+  const std::vector<quillix::InspectedEntry>& entries = *inspected;
 
   if (wanted) {
     const quillix::InspectedEntry& e = entries[static_cast<std::size_t>(*wanted - 1)];
@@ -113,11 +124,11 @@ int main(int argc, char** argv) {
                                   : " reaches past the end of the file\n");
       return some_unreadable;
     }
-    const std::string_view text = quillix::message_text(file, e);
+    const std::string text = text_of(*file, e, e.entry.length);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return all_readable;
   }
-  show_table(entries, file);
+  show_table(entries, *file);
   for (const auto& e : entries) {
     if (!e.readable()) return some_unreadable;
   }

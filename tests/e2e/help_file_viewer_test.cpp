@@ -1,6 +1,9 @@
 // quillix-inspect run as a user runs it, on help files the build made.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -78,6 +81,39 @@ TEST_F(Inspect, RefusesWhatItCannotRead) {
   EXPECT_NE(short_file.output.find("fewer than its table of 400 entries"), std::string::npos);
   EXPECT_EQ(inspect("--version").output, "quillix-inspect 1.0.0\n");
   EXPECT_EQ(inspect("--help").status, 0);
+}
+
+// The peak resident memory of one run of the inspector, in KiB.
+long peak_memory_of_inspect(const std::string& file, const std::string& count, const char* wanted) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::execl(QUILLIX_INSPECT, "quillix-inspect", file.c_str(), count.c_str(), wanted,
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  EXPECT_TRUE(WIFEXITED(status)) << file;
+  return usage.ru_maxrss;
+}
+
+TEST_F(Inspect, ReadsOnlyWhatItShowsHoweverLargeTheFile) {
+  // A sparse file of 2 GiB whose table points at its start and past it.
+  const std::string big = file("big.hlp");
+  const char table[] = {8, 0, 5, 0, -1, -1, 16, 0};
+  write_file(big, std::string(table, sizeof table) + "hello");
+  ASSERT_EQ(::truncate(big.c_str(), 2L * 1024 * 1024 * 1024), 0);
+  const long small = peak_memory_of_inspect(file("help.hlp"), "4", nullptr);
+  for (const char* wanted : {static_cast<const char*>(nullptr), "1", "2"}) {
+    EXPECT_LT(peak_memory_of_inspect(big, "2", wanted), small + 1024) << (wanted ? wanted : "table");
+  }
+  EXPECT_EQ(inspect(big + " 2 1").output, "hello");
+  // A device has no size: its table cannot be read, and nothing is taken in.
+  EXPECT_EQ(inspect("/dev/zero 3").status, 1);
+  EXPECT_LT(peak_memory_of_inspect("/dev/zero", "3", nullptr), small + 1024);
 }
 
 }  // namespace

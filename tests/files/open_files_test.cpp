@@ -92,6 +92,11 @@ TEST_F(OpeningFiles, RefusedNamesStopBeforeAnythingIsOpened) {
   EXPECT_EQ(build("help.txt", "abcdefghi.txt"), 64);
   EXPECT_EQ(build("a:help.txt", "x"), 68);
   EXPECT_FALSE(testing::file_exists(dir_.file("x")));
+  // An absolute name on another drive expands; its open is what fails.
+  EXPECT_EQ(build("a:\\help.txt", "x"), 68);
+  EXPECT_EQ(build("help.txt", "d:\\x"), 68);
+  EXPECT_FALSE(testing::file_exists(dir_.file("x")));
+  EXPECT_EQ(build("help.txt", "a:\\b:c"), 64);
   EXPECT_EQ(build("help.txt", "*.hlp"), 64);
   EXPECT_EQ(build("", "x"), 52);
   EXPECT_EQ(build("help.txt", ""), 52);

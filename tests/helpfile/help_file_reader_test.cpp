@@ -11,28 +11,25 @@ std::string entry(std::uint16_t offset, std::uint16_t length) {
 }
 
 TEST(HelpFileReader, ReadsEachEntryAndFlagsWhatAReaderCannotUse) {
-  std::string file = entry(16, 3) + entry(0, 0) + "    " + entry(40000, 2) + "abc";
-  file.resize(40002, 'x');
-  bool short_table = true;
-  const auto entries = inspect_table(file, 4, short_table);
-  ASSERT_FALSE(short_table);
-  ASSERT_EQ(entries.size(), 4u);
-  EXPECT_TRUE(entries[0].readable());
-  EXPECT_EQ(message_text(file, entries[0]), "abc");
-  EXPECT_TRUE(entries[1].readable());  // an empty or absent message
-  EXPECT_EQ(message_text(file, entries[1]), "");
-  EXPECT_TRUE(entries[2].placeholder);
-  EXPECT_FALSE(entries[2].readable());
-  EXPECT_TRUE(entries[3].unsigned_only);
-  EXPECT_TRUE(entries[3].readable());
-  file.resize(40001);
-  EXPECT_TRUE(inspect_table(file, 4, short_table)[3].past_end);
+  const std::string table = entry(16, 3) + entry(0, 0) + "    " + entry(40000, 2);
+  const auto entries = inspect_table(table, 40002, 4);
+  ASSERT_TRUE(entries);
+  ASSERT_EQ(entries->size(), 4u);
+  EXPECT_TRUE((*entries)[0].readable());
+  EXPECT_EQ((*entries)[0].entry.offset, 16);
+  EXPECT_EQ((*entries)[0].entry.length, 3);
+  EXPECT_TRUE((*entries)[1].readable());  // an empty or absent message
+  EXPECT_TRUE((*entries)[2].placeholder);
+  EXPECT_FALSE((*entries)[2].readable());
+  EXPECT_TRUE((*entries)[3].unsigned_only);
+  EXPECT_TRUE((*entries)[3].readable());
+  EXPECT_TRUE((*inspect_table(table, 40001, 4))[3].past_end);
 }
 
 TEST(HelpFileReader, AFileShorterThanItsTableHasNoEntries) {
-  bool short_table = false;
-  EXPECT_TRUE(inspect_table("1234567", 2, short_table).empty());
-  EXPECT_TRUE(short_table);
+  EXPECT_FALSE(inspect_table("1234567", 7, 2));
+  EXPECT_FALSE(inspect_table("12345678", 7, 2));
+  EXPECT_TRUE(inspect_table("12345678", 8, 2));
 }
 
 TEST(HelpFileReader, PrintableStartEscapesWhatIsNotPlainText) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace quillix::testing {
@@ -7,15 +8,42 @@ struct RunOptions {
   std::string input;          // standard input's bytes (a file)
   std::string directory;      // working directory
   long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, -1 for none
+  long memory_limit = -1;     // RLIMIT_AS in bytes, -1 for none
+  // Standard streams the program is started without.
+  bool close_input = false;
+  bool close_output = false;
+  bool close_errors = false;
 };
 
 struct RunResult {
   int exit_status = -1;  // -1 when ended by a signal
+  int signal = 0;        // the signal that ended it, if one did
   std::string output;    // everything written to standard output
+  std::string errors;    // everything written to standard error
 };
 
 // Runs the built program without a controlling terminal, with standard input
-// from a file holding options.input and standard output captured.
-RunResult run_quillix(const RunOptions& options);
+// from a file holding options.input and standard output captured. Anything
+// on standard error is a test failure (the program writes nothing there; a
+// sanitizer does) unless errors_allowed.
+RunResult run_quillix(const RunOptions& options, bool errors_allowed = false);
+
+// Starts the built program in the background like run_quillix; the run
+// goes on while during() runs, and is waited for after it.
+RunResult run_quillix_while(const RunOptions& options, const std::function<void()>& during);
+
+struct TerminalRun {
+  int exit_status = -1;  // -1 when ended by a signal
+  int signal = 0;
+  std::string screen;  // every byte the program sent to the terminal
+  bool modes_given_back = false;
+};
+
+// Runs the built program on a new pseudo-terminal of rows x columns as its
+// controlling terminal, standard input and output, with TERM as given.
+// The keys are typed once the first prompt shows; once the key prompt
+// shows, a key is pressed until the run ends.
+TerminalRun run_on_pseudo_terminal(const std::string& directory, const std::string& keys,
+                                   long memory_limit = -1, const std::string& term = "xterm-256color");
 
 }  // namespace quillix::testing

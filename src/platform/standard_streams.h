@@ -1,0 +1,11 @@
+#pragma once
+
+namespace quillix::host {
+
+// Opens /dev/null on each of standard input, output and error that the
+// program was started without (read for input, write for the others), so
+// that no file the run opens takes their number and receives the dialogue
+// or a report. Called first, before anything else is opened.
+void open_closed_standard_streams();
+
+}  // namespace quillix::host

@@ -1,0 +1,76 @@
+// The identity rules of the host opens, on real files and links: decided on
+// the opened descriptor, before anything is locked or changed.
+#include "platform/host_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "fail/run_failure.h"
+#include "support/temp_dir.h"
+
+namespace quillix::host {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+int failure_of(const std::function<void()>& open) {
+  try {
+    open();
+  } catch (const RunFailure& failure) {
+    return failure.number;
+  }
+  return 0;
+}
+
+TEST(HostOpens, TheOpenForWritingRefusesAnOpenFileReachedThroughAnyName) {
+  TempDir dir;
+  write_file(dir.file("help.txt"), "source");
+  HostFile source = open_for_reading(dir.file("help.txt"));
+  ASSERT_EQ(::symlink("help.txt", dir.file("soft").c_str()), 0);
+  ASSERT_EQ(::link(dir.file("help.txt").c_str(), dir.file("hard").c_str()), 0);
+  const FileIdentity open_files[] = {source.identity};
+  for (const char* name : {"help.txt", "soft", "hard"}) {
+    // The source's shared lock would give "Permission denied": the identity
+    // is told before the lock is asked for.
+    EXPECT_EQ(failure_of([&] { open_for_writing(dir.file(name), open_files); }), 55) << name;
+  }
+  EXPECT_EQ(read_file(dir.file("help.txt")), "source");
+  HostFile other = open_for_writing(dir.file("other.hlp"), open_files);
+  EXPECT_NE(other.identity, source.identity);
+  close_file(other);
+  close_file(source);
+}
+
+TEST(HostOpens, TheOpenForRecordUpdateTakesOnlyTheExpectedFileOrANewOne) {
+  TempDir dir;
+  write_file(dir.file("out.hlp"), "help file");
+  write_file(dir.file("third.txt"), "third");
+  HostFile written = open_for_reading(dir.file("out.hlp"));
+  const FileIdentity expected = written.identity;
+  close_file(written);
+
+  HostFile again = open_for_update(dir.file("out.hlp"), expected);
+  EXPECT_EQ(again.identity, expected);
+  close_file(again);
+
+  ASSERT_EQ(::rename(dir.file("out.hlp").c_str(), dir.file("out.old").c_str()), 0);
+  ASSERT_EQ(::symlink("third.txt", dir.file("out.hlp").c_str()), 0);
+  EXPECT_EQ(failure_of([&] { open_for_update(dir.file("out.hlp"), expected); }), 75);
+  ASSERT_EQ(::unlink(dir.file("out.hlp").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere.txt", dir.file("out.hlp").c_str()), 0);
+  EXPECT_EQ(failure_of([&] { open_for_update(dir.file("out.hlp"), expected); }), 75);
+  EXPECT_FALSE(testing::file_exists(dir.file("nowhere.txt")));
+  EXPECT_EQ(read_file(dir.file("third.txt")), "third");
+
+  ASSERT_EQ(::unlink(dir.file("out.hlp").c_str()), 0);
+  HostFile created = open_for_update(dir.file("out.hlp"), expected);
+  EXPECT_NE(created.identity, expected);
+  close_file(created);
+  EXPECT_EQ(read_file(dir.file("out.hlp")), "");
+}
+
+}  // namespace
+}  // namespace quillix::host
