@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""Measures build/quillix beside cp, dd bs=512, gencat and msgfmt.
+"""Measures quillix as users install it beside cp, dd bs=512, gencat and msgfmt.
+
+The build in build/ is installed, stripped, under a temporary prefix, and
+that installed program is what runs: the same binary a package holds.
 
 Generates its sources in a temporary directory, runs every command several
 times interleaved, and prints the median wall time, the ratios to the
@@ -16,8 +19,11 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-QUILLIX = os.path.join(ROOT, "build", "quillix")
+BUILD = os.path.join(ROOT, "build")
 RUNS = int(os.environ.get("QUILLIX_BENCH_RUNS", "7"))
+# A run on the typical source lasts about a millisecond, mostly the start of
+# a process: many more runs keep its median steady.
+TYPICAL_RUNS = RUNS * 15
 
 
 def typical_messages():
@@ -89,26 +95,33 @@ def peak_kib(command, stdin_path, cwd):
         return int(f.read().split()[-1])
 
 
-def quillix_case(work, source, count):
+def install(work):
+    prefix = os.path.join(work, "prefix")
+    subprocess.check_call(["cmake", "--install", BUILD, "--prefix", prefix, "--strip"], stdout=subprocess.DEVNULL)
+    return os.path.join(prefix, "bin", "quillix")
+
+
+def quillix_case(program, work, source, count):
     answers = os.path.join(work, source + ".answers")
     with open(answers, "wb") as f:
         f.write(("%s\r\nout.hlp\r\n%d\r\n" % (source, count)).encode())
-    return [QUILLIX], answers
+    return [program], answers
 
 
 def main():
-    if not os.access(QUILLIX, os.X_OK):
+    if not os.access(os.path.join(BUILD, "quillix"), os.X_OK):
         sys.exit("build the program first: cmake --preset default && cmake --build --preset default")
     if not os.access("/usr/bin/time", os.X_OK):
         sys.exit("GNU time is needed for the memory figures: tools/setup installs it")
     work = tempfile.mkdtemp(prefix="qxbench")
     try:
+        program = install(work)
         write_sources(work)
         cases = []
         for name, source, count in (("typical help source, 64 messages", "typical.txt", 64),
                                     ("64 MB of short lines, N = 0", "short.txt", 0),
                                     ("2,000 lines of 32,000 bytes, N = 0", "long.txt", 0)):
-            command, answers = quillix_case(work, source, count)
+            command, answers = quillix_case(program, work, source, count)
             references = {
                 "cp": (["cp", source, "cp.out"], None),
                 "dd bs=512": (["dd", "if=" + source, "of=dd.out", "bs=512", "status=none"], None),
@@ -118,14 +131,15 @@ def main():
                 references["msgfmt"] = (["msgfmt", "-o", "typical.mo", "typical.po"], None)
             cases.append((name, (command, answers), references))
 
-        print("Quillix benchmark: median of %d runs, interleaved with the references\n" % RUNS)
+        print("Quillix benchmark: median of %d runs (%d on the typical source), interleaved with the references\n"
+              % (RUNS, TYPICAL_RUNS))
         figures = {}
         for name, (command, answers), references in cases:
             samples = {"quillix": []}
             samples.update({ref: [] for ref in references})
             memory = {}
             commands = {key: (command, answers) if key == "quillix" else references[key] for key in samples}
-            for _ in range(RUNS):
+            for _ in range(TYPICAL_RUNS if name.startswith("typical") else RUNS):
                 for key, (cmd, stdin) in commands.items():
                     samples[key].append(seconds(cmd, stdin, work))
             for key, (cmd, stdin) in commands.items():

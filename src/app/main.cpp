@@ -16,6 +16,10 @@
 #include "platform/standard_streams.h"
 #include "platform/terminal_session.h"
 
+// The program reads no command line, so it cannot be asked its version; the
+// version stands in the program itself, for `strings` and package checks.
+[[gnu::used]] static const char program_version[] = "quillix " QUILLIX_VERSION;
+
 int main() {
   using namespace quillix;
   host::open_closed_standard_streams();

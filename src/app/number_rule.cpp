@@ -1,4 +1,3 @@
-#include <cfenv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -123,12 +122,15 @@ std::int16_t rounded(const DecimalNumber& number) {
   if (number.digits.empty()) return 0;
   const std::string text = (number.negative ? "-" : "") + number.digits + "e" + std::to_string(number.scale);
   const double value = std::strtod(text.c_str(), nullptr);
-  if (!std::isfinite(value)) raise_failure(failure::overflow);
-  const int saved = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  const double whole = std::nearbyint(value);
-  std::fesetround(saved);
-  if (whole < -32768.0 || whole > 32767.0) raise_failure(failure::overflow);
+  if (!std::isfinite(value) || value <= -32769.0 || value >= 32768.0) raise_failure(failure::overflow);
+  // Within that range the fraction left after truncation is exact, so the
+  // halves are told apart without the floating-point environment.
+  long whole = static_cast<long>(value);
+  const double fraction = value - static_cast<double>(whole);
+  const bool odd = whole % 2 != 0;
+  if (fraction > 0.5 || (fraction == 0.5 && odd)) ++whole;
+  if (fraction < -0.5 || (fraction == -0.5 && odd)) --whole;
+  if (whole < -32768 || whole > 32767) raise_failure(failure::overflow);
   return static_cast<std::int16_t>(whole);
 }
 

@@ -44,23 +44,7 @@ const KeyCapability key_capabilities[] = {
 
 }  // namespace
 
-TerminalCapabilities TerminalCapabilities::ecma48() {
-  TerminalCapabilities caps;
-  caps.clear_all = "\x1b[H\x1b[2J";
-  caps.clear_to_eol = "\x1b[K";
-  caps.index_down = "\n";
-  caps.hide_cursor = "\x1b[?25l";
-  caps.normal_cursor = "\x1b[?25h";
-  caps.normal_colours = "\x1b[0;37;40m";
-  caps.reset_attributes = "\x1b[0m";
-  caps.save_position =
-      "\x1b"
-      "7";
-  caps.restore_position =
-      "\x1b"
-      "8";
-  return caps;
-}
+TerminalCapabilities TerminalCapabilities::ecma48() { return TerminalCapabilities{}; }
 
 TerminalCapabilities TerminalCapabilities::load(int fd) {
   TerminalCapabilities caps = ecma48();

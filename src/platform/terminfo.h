@@ -21,15 +21,20 @@ class TerminalCapabilities {
   std::string cursor_underline() const;
   std::string cursor_block() const;
 
-  std::string clear_all;  // clear screen, cursor home
-  std::string clear_to_eol;
-  std::string index_down;  // at the bottom of the region: scroll it up
-  std::string hide_cursor;
-  std::string normal_cursor;   // the terminal's default cursor
-  std::string normal_colours;  // light grey on black
-  std::string reset_attributes;
-  std::string save_position;
-  std::string restore_position;
+  // Each starts as its ECMA-48 form; an entry's own string replaces it.
+  std::string clear_all = "\x1b[H\x1b[2J";  // clear screen, cursor home
+  std::string clear_to_eol = "\x1b[K";
+  std::string index_down = "\n";  // at the bottom of the region: scroll it up
+  std::string hide_cursor = "\x1b[?25l";
+  std::string normal_cursor = "\x1b[?25h";       // the terminal's default cursor
+  std::string normal_colours = "\x1b[0;37;40m";  // light grey on black
+  std::string reset_attributes = "\x1b[0m";
+  std::string save_position =
+      "\x1b"
+      "7";
+  std::string restore_position =
+      "\x1b"
+      "8";
 
   // Key sequences the entry declares, with the keys they stand for.
   std::vector<std::pair<std::string, Key>> keys;

@@ -79,7 +79,7 @@ TEST_F(Inspect, RefusesWhatItCannotRead) {
   const Outcome short_file = inspect(file("help.hlp") + " 400");
   EXPECT_EQ(short_file.status, 1);
   EXPECT_NE(short_file.output.find("fewer than its table of 400 entries"), std::string::npos);
-  EXPECT_EQ(inspect("--version").output, "quillix-inspect 1.0.0\n");
+  EXPECT_EQ(inspect("--version").output, "quillix-inspect " QUILLIX_VERSION "\n");
   EXPECT_EQ(inspect("--help").status, 0);
 }
 

@@ -63,9 +63,13 @@ TEST_P(TargetSwappedDuringTheCopyPass, TheTablePassWritesOnlyTheFileTheCopyPassW
         }
         ASSERT_EQ(::rename(dir_.file("out.hlp").c_str(), dir_.file("out.old").c_str()), 0);
         switch (c.swap) {
-          case Swap::symbolic_link: ::symlink("third.txt", dir_.file("out.hlp").c_str()); break;
-          case Swap::hard_link: ::link(dir_.file("third.txt").c_str(), dir_.file("out.hlp").c_str()); break;
-          case Swap::dangling_link: ::symlink("nowhere.txt", dir_.file("out.hlp").c_str()); break;
+          case Swap::symbolic_link: EXPECT_EQ(::symlink("third.txt", dir_.file("out.hlp").c_str()), 0); break;
+          case Swap::hard_link:
+            EXPECT_EQ(::link(dir_.file("third.txt").c_str(), dir_.file("out.hlp").c_str()), 0);
+            break;
+          case Swap::dangling_link:
+            EXPECT_EQ(::symlink("nowhere.txt", dir_.file("out.hlp").c_str()), 0);
+            break;
           case Swap::removed: break;
         }
         ASSERT_EQ(::write(fifo, source_text.data(), source_text.size()),

@@ -11,12 +11,13 @@ trap 'rm -rf "$scratch"' EXIT
 
 cmake --install "$build" --prefix "$scratch/prefix" > /dev/null
 for file in bin/quillix bin/quillix-inspect share/man/man1/quillix.1.gz share/man/man1/quillix-inspect.1.gz \
-            share/doc/quillix/ledger.txt share/doc/quillix/ledger.hlp; do
+            share/doc/quillix/ledger.txt share/doc/quillix/ledger.hlp share/doc/quillix/LICENSE \
+            share/doc/quillix/copyright share/doc/quillix/changelog.gz; do
   [ -f "$scratch/prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 "$scratch/prefix/bin/quillix-inspect" "$scratch/prefix/share/doc/quillix/ledger.hlp" 5 > /dev/null
 
-for page in "$source_dir"/man/*.1; do
+for page in "$build"/man/*.1; do
   warnings="$(groff -man -t -ww -z -Tutf8 "$page" 2>&1)"
   [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
 done

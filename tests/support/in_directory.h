@@ -14,7 +14,8 @@ class InDirectory {
     if (::chdir(directory.c_str()) != 0) previous_.clear();
   }
   ~InDirectory() {
-    if (!previous_.empty()) (void)::chdir(previous_.c_str());
+    // Nothing is left to do when the way back is gone.
+    if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) previous_.clear();
   }
   InDirectory(const InDirectory&) = delete;
   InDirectory& operator=(const InDirectory&) = delete;
