@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "support/run_program.h"
@@ -128,7 +129,12 @@ TEST_F(Devices, AHostCharacterDeviceAsSourceKeepsByte26AndEndsWhenNothingComes) 
 }
 
 TEST_F(Devices, ASerialPortServesOneOpenAtATime) {
+  // COM1 is the host's first serial port: what it gives depends on this
+  // machine, so the expectation is read off the port itself.
   const int fd = ::open("/dev/ttyS0", O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+    GTEST_SKIP() << "/dev/ttyS0 is not open to this user, so COM1 can only be refused";
+  }
   termios modes{};
   const bool usable = fd >= 0 && ::tcgetattr(fd, &modes) == 0;
   if (fd >= 0) ::close(fd);
