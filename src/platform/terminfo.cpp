@@ -16,13 +16,13 @@ constexpr long ansi_black = 0;
 std::string string_capability(const char* name) {
   char* value = tigetstr(const_cast<char*>(name));
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-  return value;
+  return without_padding(value);
 }
 
 std::string with_parameters(const std::string& cap, long a, long b = 0) {
   if (cap.empty()) return {};
   char* out = tiparm(cap.c_str(), a, b);
-  return out != nullptr ? std::string(out) : std::string();
+  return out != nullptr ? without_padding(out) : std::string();
 }
 
 struct KeyCapability {
@@ -43,6 +43,30 @@ const KeyCapability key_capabilities[] = {
 };
 
 }  // namespace
+
+std::string without_padding(std::string_view capability) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < capability.size()) {
+    if (capability.compare(i, 2, "$<") == 0) {
+      // A delay: digits, at most one point, then '*' or '/' in any order.
+      std::size_t j = i + 2;
+      bool digit_seen = false;
+      while (j < capability.size() &&
+             ((capability[j] >= '0' && capability[j] <= '9') || capability[j] == '.')) {
+        digit_seen = digit_seen || capability[j] != '.';
+        ++j;
+      }
+      while (j < capability.size() && (capability[j] == '*' || capability[j] == '/')) ++j;
+      if (digit_seen && j < capability.size() && capability[j] == '>') {
+        i = j + 1;
+        continue;
+      }
+    }
+    out += capability[i++];
+  }
+  return out;
+}
 
 TerminalCapabilities TerminalCapabilities::ecma48() { return TerminalCapabilities{}; }
 

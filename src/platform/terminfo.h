@@ -1,11 +1,16 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "console/key.h"
 
 namespace quillix::host {
+
+// A terminfo string without its padding delays ("$<5>", "$<2*/>"): no
+// terminal of today needs them, and sent as they stand they print as text.
+std::string without_padding(std::string_view capability);
 
 // The control sequences of the terminal on a file descriptor, from its
 // terminfo entry where it has one, else the ECMA-48 forms.

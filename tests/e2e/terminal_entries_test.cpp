@@ -1,0 +1,39 @@
+// The built program on pseudo-terminals of several terminfo entries: each
+// dialogue completes, no terminfo padding reaches the terminal as text, and
+// the terminal modes are given back.
+#include <gtest/gtest.h>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace quillix {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+class TerminalEntry : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TerminalEntry, TheDialogueCompletesWithNoPaddingShownAndTheModesGivenBack) {
+  TempDir dir;
+  write_file(dir.file("help.txt"), "/\r\nabc\r\n");
+  const auto run = testing::run_on_pseudo_terminal(dir.path(), "help.txt\rout.hlp\r1\r", -1, GetParam());
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_TRUE(run.modes_given_back);
+  EXPECT_EQ(run.screen.find("$<"), std::string::npos) << "padding sent as text";
+  EXPECT_NE(run.screen.find("Enter number of help messages:"), std::string::npos);
+  EXPECT_EQ(read_file(dir.file("out.hlp")), std::string("\x07\x00\x03\x00", 4) + "/\r\nabc\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, TerminalEntry,
+                         ::testing::Values("xterm-256color", "vt100", "vt102", "vt220", "linux",
+                                           "screen-256color"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name) c = (c == '-') ? '_' : c;
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace quillix
