@@ -14,7 +14,9 @@ namespace {
 
 void check_expanded(const std::string& name) {
   if (name.size() > quillix::longest_expanded_name || name.size() < 3) std::abort();
-  if (name[0] != 'C' || name[1] != ':') std::abort();
+  // The drive letter is upper-cased and not otherwise validated: an absolute
+  // name on another drive expands too, and only its open fails.
+  if (name[1] != ':' || (name[0] >= 'a' && name[0] <= 'z')) std::abort();
   const std::size_t last_separator = name.find_last_of("\\/");
   for (std::size_t i = 2; i < name.size(); ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
