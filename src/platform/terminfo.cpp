@@ -10,9 +10,6 @@
 namespace quillix::host {
 namespace {
 
-constexpr long ansi_white = 7;
-constexpr long ansi_black = 0;
-
 std::string string_capability(const char* name) {
   char* value = tigetstr(const_cast<char*>(name));
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
@@ -93,14 +90,10 @@ TerminalCapabilities TerminalCapabilities::load(int fd) {
   caps.ss_ = string_capability("Ss");
   const std::string se = string_capability("Se");
   if (!se.empty()) caps.normal_cursor += se;
-  const std::string foreground = string_capability("setaf");
-  const std::string background = string_capability("setab");
-  if (!foreground.empty() && !background.empty()) {
-    caps.normal_colours = caps.reset_attributes + with_parameters(foreground, ansi_white) +
-                          with_parameters(background, ansi_black);
-  } else {
-    caps.normal_colours = caps.reset_attributes;
-  }
+  // The dialogue's plain text shows in the terminal's own default colours,
+  // so that it looks as the user's terminal looks (light or dark) and
+  // nothing stays painted after the run.
+  caps.normal_colours = caps.reset_attributes + string_capability("op");
   for (const KeyCapability& cap : key_capabilities) {
     std::string sequence = string_capability(cap.name);
     if (!sequence.empty()) caps.keys.emplace_back(std::move(sequence), cap.key);

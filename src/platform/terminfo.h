@@ -32,7 +32,7 @@ class TerminalCapabilities {
   std::string index_down = "\n";  // at the bottom of the region: scroll it up
   std::string hide_cursor = "\x1b[?25l";
   std::string normal_cursor = "\x1b[?25h";       // the terminal's default cursor
-  std::string normal_colours = "\x1b[0;37;40m";  // light grey on black
+  std::string normal_colours = "\x1b[0;39;49m";  // the terminal's default colours
   std::string reset_attributes = "\x1b[0m";
   std::string save_position =
       "\x1b"

@@ -1,6 +1,7 @@
 // The built program on pseudo-terminals of several terminfo entries: each
-// dialogue completes, no terminfo padding reaches the terminal as text, and
-// the terminal modes are given back.
+// dialogue completes, no terminfo padding reaches the terminal as text, the
+// plain text keeps the terminal's own colours, and the terminal modes are
+// given back.
 #include <gtest/gtest.h>
 
 #include "support/run_program.h"
@@ -15,13 +16,17 @@ using testing::write_file;
 
 class TerminalEntry : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(TerminalEntry, TheDialogueCompletesWithNoPaddingShownAndTheModesGivenBack) {
+TEST_P(TerminalEntry, TheDialogueCompletesInTheTerminalsOwnColoursWithNoPaddingAndTheModesGivenBack) {
   TempDir dir;
   write_file(dir.file("help.txt"), "/\r\nabc\r\n");
   const auto run = testing::run_on_pseudo_terminal(dir.path(), "help.txt\rout.hlp\r1\r", -1, GetParam());
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_TRUE(run.modes_given_back);
   EXPECT_EQ(run.screen.find("$<"), std::string::npos) << "padding sent as text";
+  // No light grey on black forced on a terminal that may be light.
+  for (const char* forced : {"\x1b[37m", "\x1b[40m", "37;40m"}) {
+    EXPECT_EQ(run.screen.find(forced), std::string::npos) << "colours forced";
+  }
   EXPECT_NE(run.screen.find("Enter number of help messages:"), std::string::npos);
   EXPECT_EQ(read_file(dir.file("out.hlp")), std::string("\x07\x00\x03\x00", 4) + "/\r\nabc\r\n");
 }
