@@ -73,9 +73,24 @@ void Console::write_screen(std::string_view bytes) {
 
 void Console::discard_typed_ahead() { keys_.discard_typed_ahead(); }
 
+void Console::follow_terminal(AnswerView* view) {
+  if (host_ == nullptr) return;
+  const std::optional<TerminalChange> change = host_->take_change();
+  if (!change) return;
+  if (view != nullptr) {
+    view->resize_screen(change->rows, change->columns, editor_.line(), editor_.cursor());
+  } else {
+    screen_.resize(change->rows, change->columns);
+  }
+}
+
 void Console::wait_for_key() {
-  screen_.finish(CursorShape::underline);
-  keys_.next_key();
+  for (;;) {
+    follow_terminal();
+    screen_.finish(CursorShape::underline);
+    const std::optional<Key> key = keys_.next_key();
+    if (!key || key->code != KeyCode::terminal_changed) break;
+  }
   screen_.finish(CursorShape::hidden);
 }
 
@@ -91,7 +106,6 @@ std::string Console::read_answer_line() {
   editor_.reset();
   AnswerView view(screen_);
   const bool echo = echo_on_screen();
-  const auto shape = [this] { return editor_.insert_mode() ? CursorShape::block : CursorShape::underline; };
   const auto refresh = [&] {
     if (echo) view.show(editor_.line(), editor_.cursor());
   };
@@ -105,16 +119,21 @@ std::string Console::read_answer_line() {
   std::optional<Key> pending;
   for (;;) {
     if (!pending) {
-      if (echo) screen_.finish(shape());
+      if (echo) {
+        follow_terminal(&view);
+        screen_.finish(typing_shape());
+      }
       pending = next_key();
     }
     const Key key = *pending;
     pending.reset();
+    if (key.code == KeyCode::terminal_changed) continue;
 
     if (key.code == KeyCode::character) {
       std::string batch(1, static_cast<char>(key.ch));
       while (batch.size() < batch_limit && (!keys_.interactive() || keys_.key_waiting())) {
         const Key next = next_key();
+        if (next.code == KeyCode::terminal_changed) break;
         if (next.code != KeyCode::character) {
           pending = next;
           break;

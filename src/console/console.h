@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@
 
 namespace quillix {
 
+class AnswerView;
+
 // Whether standard input is the console keyboard and standard output the
 // console screen; fixed once at the start of the run.
 struct ConsoleFlags {
@@ -18,10 +21,20 @@ struct ConsoleFlags {
   bool output_is_console = false;
 };
 
-// What the host does to give the keyboard and the screen back at the end.
+// What changed on the terminal since the console last asked.
+struct TerminalChange {
+  int rows;
+  int columns;
+};
+
+// The host's side of the console: what happens to the terminal during the
+// run, and giving the keyboard and the screen back at the end.
 class ConsoleHost {
  public:
   virtual ~ConsoleHost() = default;
+  // The window's size when it changed or the run continued after a stop
+  // (the screen must then be drawn again whole); nothing otherwise.
+  virtual std::optional<TerminalChange> take_change() = 0;
   virtual void restore() = 0;
 };
 
@@ -60,6 +73,12 @@ class Console final : public StopConsole, public ConsoleDevices {
 
  private:
   bool echo_on_screen() const { return flags_.input_is_console || flags_.output_is_console; }
+  // Draws the screen again for a terminal that changed, with the answer
+  // being typed when there is one.
+  void follow_terminal(AnswerView* view = nullptr);
+  CursorShape typing_shape() const {
+    return editor_.insert_mode() ? CursorShape::block : CursorShape::underline;
+  }
 
   ConsoleFlags flags_;
   ScreenModel& screen_;

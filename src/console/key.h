@@ -27,6 +27,9 @@ enum class KeyCode {
   function_key,  // F1 to F12: nothing, no beep
   refused,       // a key the editor answers with a beep
   unnamed,       // any other key: nothing, no beep
+  // Not a key: the wait for one was cut short because the terminal changed
+  // (a new window size, a continue after a stop); the console catches up.
+  terminal_changed,
 };
 
 struct Key {

@@ -86,6 +86,37 @@ void ScreenModel::place_cursor(int row, int column) {
   column_ = std::clamp(column, 1, columns_ + 1);
 }
 
+int ScreenModel::resize(int rows, int columns) {
+  rows = std::max(rows, 2);
+  columns = std::max(columns, 1);
+  const int shift = std::max(0, row_ - (rows - 1));
+  std::vector<std::uint8_t> cells(static_cast<std::size_t>(rows * columns), ' ');
+  for (int r = 1 + shift; r <= last_scrolling_row() && r - shift <= rows - 1; ++r) {
+    for (int c = 1; c <= std::min(columns_, columns); ++c) {
+      cells[static_cast<std::size_t>((r - shift - 1) * columns + (c - 1))] = cell(r, c);
+    }
+  }
+  cells_ = std::move(cells);
+  rows_ = rows;
+  columns_ = columns;
+  row_ -= shift;
+  column_ = std::min(column_, columns_ + 1);
+  sink_.resize(rows_, columns_);
+  repaint();
+  return shift;
+}
+
+// Every cell of the scrolling area again, then the bottom row.
+void ScreenModel::repaint() {
+  sink_.clear_all();
+  for (int r = 1; r <= last_scrolling_row(); ++r) {
+    for (int c = 1; c <= columns_; ++c) {
+      if (cell(r, c) != ' ') sink_.put(r, c, cell(r, c));
+    }
+  }
+  if (key_labels_) draw_bottom_row();
+}
+
 void ScreenModel::set_key_labels(bool shown) {
   key_labels_ = shown;
   if (shown) {

@@ -47,6 +47,14 @@ class ScreenModel {
   // column may be C+1 for a pending wrap.
   void place_cursor(int row, int column);
 
+  // The window has a new size (or has to be drawn again whole, after a stop,
+  // when the size is the same): rows 1..R'-1 scroll and row R' is the bottom
+  // row. Rows keep their places from the top, except that when the cursor's
+  // row is no longer in the scrolling area, the rows move up until it is on
+  // its last row; the number of rows they moved is returned. The whole
+  // screen is drawn again from the model.
+  int resize(int rows, int columns);
+
   bool key_labels_shown() const { return key_labels_; }
   void set_key_labels(bool shown);
   // Blanks the bottom row whatever it shows (the key labels switched off).
@@ -57,6 +65,7 @@ class ScreenModel {
 
  private:
   void draw_bottom_row();
+  void repaint();
   std::uint8_t& at(int row, int column);
 
   int rows_;

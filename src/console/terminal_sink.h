@@ -19,6 +19,9 @@ class TerminalSink {
   virtual void clear_to_end_of_row(int row, int column) = 0;
   // Moves rows top..bottom up by one, a blank row coming in at the bottom.
   virtual void scroll_up(int top, int bottom) = 0;
+  // The window now has rows x columns: the scrolling area is rows 1..R-1 of
+  // it. What was drawn is not known to be there any more.
+  virtual void resize(int rows, int columns) = 0;
   // Closes the operation: the cursor is placed and shown in the given shape
   // (or left hidden) and everything is sent.
   virtual void finish(int row, int column, CursorShape shape) = 0;
@@ -31,6 +34,7 @@ class NullSink final : public TerminalSink {
   void put(int, int, std::uint8_t) override {}
   void clear_to_end_of_row(int, int) override {}
   void scroll_up(int, int) override {}
+  void resize(int, int) override {}
   void finish(int, int, CursorShape) override {}
 };
 

@@ -65,4 +65,40 @@ int cp437_byte_for(std::string_view utf8) {
   return -1;
 }
 
+namespace {
+
+// The ASCII look-alike of every glyph of the control characters (0 to 31)
+// and of bytes 127 to 255; 32 to 126 are themselves.
+constexpr std::string_view controls = " oov***.#oooodd*><|!PS-|^v><L-^v";
+constexpr std::string_view high =
+    "^"                  // 127: house
+    "CueaaaaceeeiiiAA"   // 128
+    "EaAooouuyOUcLYPf"   // 144
+    "aiounNao?--%%!<>"   // 160
+    "###|++++++|+++++"   // 176: shades, lines and corners
+    "++++-++++++++-++"   // 192
+    "+++++++++++#####"   // 208: corners, blocks
+    "aBGpSsutOOOd8oeU"   // 224: Greek and mathematics
+    "=+><||/~o..vn2# ";  // 240
+
+// The VT100 line-drawing letter of the lines, corners and blocks 176 to
+// 223: double lines as single ones, shades as the checkerboard, blocks as
+// the solid block.
+constexpr std::string_view lines =
+    "aaaxuuukkuxkjjjk"   // 176
+    "mvwtqnttmlvwtqnv"   // 192
+    "vwwmmllnnjl00000";  // 208
+
+}  // namespace
+
+static_assert(controls.size() == 32 && high.size() == 129 && lines.size() == 48);
+
+AsciiSubstitute cp437_substitute(std::uint8_t byte) {
+  if (byte < 32) return {controls[byte], 0};
+  if (byte < 127) return {static_cast<char>(byte), 0};
+  const char ascii = high[byte - 127];
+  const char line = byte >= 176 && byte < 224 ? lines[byte - 176] : 0;
+  return {ascii, line};
+}
+
 }  // namespace quillix::host

@@ -13,39 +13,50 @@ constexpr int escape_delay_ms = 50;
 
 }  // namespace
 
-bool TerminalKeys::read_more(int timeout_ms) {
-  if (gone_) return false;
+TerminalKeys::Read TerminalKeys::read_byte(int timeout_ms) {
+  if (gone_) return Read::nothing;
   pollfd pfd{fd_, POLLIN, 0};
-  int ready = ::poll(&pfd, 1, timeout_ms);
-  if (ready < 0 && errno == EINTR) return timeout_ms < 0 ? read_more(timeout_ms) : false;
-  if (ready <= 0) return false;
-  unsigned char bytes[64];
-  ssize_t n = ::read(fd_, bytes, sizeof bytes);
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  const int ready = ::poll(&pfd, 1, timeout_ms);
+  if (ready < 0 && errno == EINTR) return Read::interrupted;
+  if (ready <= 0) return Read::nothing;
+  // One byte at a time: what the dialogue does not take stays in the
+  // terminal's queue for the program that comes after it.
+  unsigned char byte = 0;
+  const ssize_t n = ::read(fd_, &byte, 1);
+  if (n < 0 && errno == EINTR) return Read::interrupted;
+  if (n < 0 && errno == EAGAIN) return Read::nothing;
   if (n <= 0) {
     gone_ = true;  // the terminal hung up
-    return false;
+    return Read::nothing;
   }
-  for (ssize_t i = 0; i < n; ++i) decoder_.feed(bytes[i]);
-  return true;
+  decoder_.feed(byte);
+  return Read::byte;
 }
 
 std::optional<Key> TerminalKeys::next_key() {
   for (;;) {
     if (std::optional<Key> key = decoder_.next(true)) return key;
     if (decoder_.has_pending()) {
-      if (!read_more(escape_delay_ms)) {
+      // A signal meanwhile does not cut the sequence short: the wait starts again.
+      if (read_byte(escape_delay_ms) == Read::nothing) {
         if (std::optional<Key> key = decoder_.next(false)) return key;
       }
       continue;
     }
-    if (!read_more(-1) && gone_) return std::nullopt;
+    switch (read_byte(-1)) {
+      case Read::byte: break;
+      case Read::interrupted: return Key::of(KeyCode::terminal_changed);
+      case Read::nothing:
+        if (gone_) return std::nullopt;
+        break;
+    }
   }
 }
 
 bool TerminalKeys::key_waiting() {
   if (decoder_.has_pending()) return true;
-  return read_more(0);
+  pollfd pfd{fd_, POLLIN, 0};
+  return !gone_ && ::poll(&pfd, 1, 0) > 0;
 }
 
 void TerminalKeys::discard_typed_ahead() {

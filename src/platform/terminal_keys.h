@@ -5,8 +5,9 @@
 namespace quillix::host {
 
 // Keys from the terminal's keyboard in raw mode, decoded from the bytes it
-// sends. A lone ESC is the Esc key when no further byte follows within a
-// short delay.
+// sends, read no further than the key being decoded needs. A lone ESC is
+// the Esc key when no further byte follows within a short delay. A wait cut
+// short by a signal gives KeyCode::terminal_changed.
 class TerminalKeys final : public KeySource {
  public:
   TerminalKeys(int fd, KeyDecoder decoder) : fd_(fd), decoder_(std::move(decoder)) {}
@@ -16,9 +17,10 @@ class TerminalKeys final : public KeySource {
   bool interactive() const override { return true; }
 
  private:
-  // Reads what the terminal has sent, waiting up to timeout_ms (-1: no
-  // limit). False when nothing came, or the terminal has gone.
-  bool read_more(int timeout_ms);
+  enum class Read { byte, nothing, interrupted };
+  // Reads one byte into the decoder, waiting up to timeout_ms (-1: no
+  // limit). Nothing when none came or the terminal has gone.
+  Read read_byte(int timeout_ms);
 
   int fd_;
   KeyDecoder decoder_;

@@ -9,9 +9,15 @@ TerminalOutput::TerminalOutput(int fd, int rows, int columns, TerminalCapabiliti
     : fd_(fd), rows_(rows), columns_(columns), caps_(std::move(caps)), utf8_(utf8) {}
 
 void TerminalOutput::start() {
-  buffer_ += caps_.scroll_region(1, rows_ - 1);
-  buffer_ += caps_.normal_colours;
+  buffer_ += resume_sequence();
   row_ = column_ = 0;  // setting the region homes the cursor on most terminals
+}
+
+std::string TerminalOutput::resume_sequence() const {
+  std::string out = caps_.save_position + caps_.scroll_region(1, rows_ - 1) + caps_.restore_position +
+                    caps_.normal_colours + caps_.keypad_on;
+  if (!utf8_) out += caps_.enable_line_drawing;
+  return out;
 }
 
 std::string TerminalOutput::give_back_sequence() const {
@@ -24,14 +30,18 @@ std::string TerminalOutput::give_back_sequence() const {
   out += caps_.restore_position;
   out += caps_.reset_attributes;
   out += caps_.normal_cursor;
+  out += caps_.keypad_off;
   return out;
 }
 
+void TerminalOutput::hide_cursor() {
+  if (hidden_) return;
+  buffer_ += caps_.hide_cursor;
+  hidden_ = true;
+}
+
 void TerminalOutput::go_to(int row, int column) {
-  if (!hidden_) {
-    buffer_ += caps_.hide_cursor;
-    hidden_ = true;
-  }
+  hide_cursor();
   if (row == row_ && column == column_) return;
   buffer_ += caps_.move_to(row, column);
   row_ = row;
@@ -39,10 +49,7 @@ void TerminalOutput::go_to(int row, int column) {
 }
 
 void TerminalOutput::clear_all() {
-  if (!hidden_) {
-    buffer_ += caps_.hide_cursor;
-    hidden_ = true;
-  }
+  hide_cursor();
   buffer_ += caps_.normal_colours;
   buffer_ += caps_.clear_all;
   row_ = column_ = 1;
@@ -53,7 +60,15 @@ void TerminalOutput::put(int row, int column, std::uint8_t ch) {
   if (utf8_) {
     buffer_ += cp437_glyph(ch);
   } else {
-    buffer_ += ch == 0 ? ' ' : static_cast<char>(ch);
+    // One cell for every character, and no control or 8-bit byte that the
+    // terminal could take for something else.
+    const AsciiSubstitute substitute = cp437_substitute(ch);
+    const std::string line = substitute.line_drawing != 0 ? caps_.line_drawing(substitute.line_drawing) : "";
+    if (line.empty()) {
+      buffer_ += substitute.ascii;
+    } else {
+      buffer_ += line;
+    }
   }
   // After the last column terminals differ in where the cursor is.
   if (column < columns_) {
@@ -75,18 +90,26 @@ void TerminalOutput::scroll_up(int /*top*/, int bottom) {
   row_ = column_ = 0;
 }
 
+void TerminalOutput::resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  hide_cursor();
+  buffer_ += caps_.scroll_region(1, rows_ - 1);
+  row_ = column_ = 0;
+  // The terminal may have been reset meanwhile (after a stop, the shell's
+  // own use of it): the shape is sent again.
+  shape_sent_ = CursorShape::hidden;
+}
+
 void TerminalOutput::finish(int row, int column, CursorShape shape) {
   go_to(row, column);
-  switch (shape) {
-    case CursorShape::hidden: break;
-    case CursorShape::underline:
-      buffer_ += caps_.cursor_underline();
-      hidden_ = false;
-      break;
-    case CursorShape::block:
-      buffer_ += caps_.cursor_block();
-      hidden_ = false;
-      break;
+  if (shape != CursorShape::hidden) {
+    if (caps_.sets_cursor_shape() && shape != shape_sent_) {
+      buffer_ += shape == CursorShape::block ? caps_.block_shape() : caps_.underline_shape();
+      shape_sent_ = shape;
+    }
+    buffer_ += caps_.show_cursor(shape == CursorShape::block);
+    hidden_ = false;
   }
   send();
 }

@@ -12,21 +12,26 @@ class TerminalOutput final : public TerminalSink {
  public:
   TerminalOutput(int fd, int rows, int columns, TerminalCapabilities caps, bool utf8);
 
-  // Sets the scrolling region to rows 1..R-1 and the normal colours.
+  // Sets the scrolling region to rows 1..R-1, the normal colours and the
+  // keypad's application mode.
   void start();
-  // The bytes that give the terminal back: the scrolling region reset and
-  // the bottom row blanked without moving the cursor, the default cursor
-  // shown, colours reset.
+  // The bytes that give the terminal back, for the window as it is now:
+  // the scrolling region reset and the bottom row blanked without moving
+  // the cursor, the default cursor shown, colours and keypad reset.
   std::string give_back_sequence() const;
+  // The bytes that take the terminal again after a stop: what start() sets.
+  std::string resume_sequence() const;
 
   void clear_all() override;
   void put(int row, int column, std::uint8_t ch) override;
   void clear_to_end_of_row(int row, int column) override;
   void scroll_up(int top, int bottom) override;
+  void resize(int rows, int columns) override;
   void finish(int row, int column, CursorShape shape) override;
 
  private:
   void go_to(int row, int column);
+  void hide_cursor();
   void send();
 
   int fd_;
@@ -39,6 +44,9 @@ class TerminalOutput final : public TerminalSink {
   int row_ = 0;
   int column_ = 0;
   bool hidden_ = false;
+  // The shape last sent, where the terminal keeps the shape apart from
+  // showing the cursor (hidden: none sent yet).
+  CursorShape shape_sent_ = CursorShape::hidden;
 };
 
 }  // namespace quillix::host

@@ -23,7 +23,7 @@ namespace {
 
 // The terminal state the run found, kept where a signal handler can reach
 // it: the modes of the keyboard and of the screen, and the bytes that give
-// the screen back.
+// the screen back and take it again after a stop.
 struct SavedTerminal {
   int keyboard_fd = -1;
   termios keyboard_modes{};
@@ -40,6 +40,15 @@ struct SavedTerminal {
 };
 
 SavedTerminal saved;
+// Set by the handlers, taken by the next wait for a key.
+volatile std::sig_atomic_t window_changed = 0;
+volatile std::sig_atomic_t continued = 0;
+
+// Signals whose default action ends the process: the terminal is given back
+// before the process dies of them. The crash signals among them are met
+// with the bytes prepared in advance, as every other.
+constexpr int ending_signals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                                  SIGPROF, SIGXCPU, SIGPWR, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
 
 // Async-signal-safe: only write and tcsetattr.
 void leave_raw_mode() {
@@ -48,7 +57,8 @@ void leave_raw_mode() {
   if (saved.screen_modes_saved) ::tcsetattr(saved.screen_fd, TCSADRAIN, &saved.screen_modes);
 }
 
-// On a resume after a stop the scrolling region and the colours are set again.
+// On a resume after a stop the scrolling region, the colours and the keypad
+// mode are set again; the screen itself is drawn at the next wait for a key.
 void enter_raw_mode(bool resuming) {
   if (saved.keyboard_fd >= 0) ::tcsetattr(saved.keyboard_fd, TCSADRAIN, &saved.keyboard_raw);
   if (saved.screen_modes_saved) ::tcsetattr(saved.screen_fd, TCSADRAIN, &saved.screen_quiet);
@@ -59,7 +69,7 @@ void on_ending_signal(int sig) {
   if (saved.active) leave_raw_mode();
   saved.active = false;
   std::signal(sig, SIG_DFL);
-  ::raise(sig);
+  ::raise(sig);  // delivered, with its default action, once this handler returns
 }
 
 void on_stop_signal(int sig) {
@@ -71,21 +81,47 @@ void on_stop_signal(int sig) {
   sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(sig);
-  // Continued: back into raw mode.
+  // Continued: SIGCONT's handler has taken the terminal again.
   std::signal(sig, on_stop_signal);
-  if (saved.active) enter_raw_mode(true);
   errno = saved_errno;
 }
 
+void on_continue(int) {
+  const int saved_errno = errno;
+  if (saved.active) {
+    enter_raw_mode(true);
+    continued = 1;
+  }
+  errno = saved_errno;
+}
+
+void on_window_change(int) { window_changed = 1; }
+
+void install(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
 void install_handlers() {
-  struct sigaction ending {};
-  ending.sa_handler = on_ending_signal;
-  sigemptyset(&ending.sa_mask);
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &ending, nullptr);
-  struct sigaction stop {};
-  stop.sa_handler = on_stop_signal;
-  sigemptyset(&stop.sa_mask);
-  sigaction(SIGTSTP, &stop, nullptr);
+  for (int sig : ending_signals) install(sig, on_ending_signal);
+  install(SIGTSTP, on_stop_signal);
+  install(SIGCONT, on_continue);
+  install(SIGWINCH, on_window_change);
+}
+
+void remove_handlers() {
+  for (int sig : ending_signals) std::signal(sig, SIG_DFL);
+  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) std::signal(sig, SIG_DFL);
+}
+
+// The window's size, where the terminal tells it.
+std::optional<TerminalChange> window_size(int fd) {
+  winsize size{};
+  if (fd < 0 || ::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row <= 1 || size.ws_col == 0)
+    return std::nullopt;
+  return TerminalChange{size.ws_row, size.ws_col};
 }
 
 void copy_into(char* buffer, std::size_t capacity, std::size_t& size, const std::string& text) {
@@ -98,6 +134,20 @@ bool same_terminal(int a, int b) {
   struct stat sa {};
   struct stat sb {};
   return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+}
+
+// The screen when standard output is not a terminal: the keyboard's own
+// terminal, opened by its name so that it is known as the same device, else
+// the controlling terminal; -1 for none.
+int open_screen_terminal() {
+  if (::isatty(STDIN_FILENO) != 0) {
+    const char* name = ::ttyname(STDIN_FILENO);
+    if (name != nullptr) {
+      const int fd = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+      if (fd >= 0) return fd;
+    }
+  }
+  return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
 bool utf8_locale() {
@@ -117,15 +167,10 @@ std::unique_ptr<TerminalSession> TerminalSession::start() {
   session->flags_ = ConsoleFlags{::isatty(STDIN_FILENO) != 0, ::isatty(STDOUT_FILENO) != 0};
   session->out_ = std::make_unique<FdOutput>(STDOUT_FILENO);
 
-  int screen_fd =
-      session->flags_.output_is_console ? STDOUT_FILENO : ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  int rows = default_rows;
-  int columns = default_columns;
-  winsize size{};
-  if (screen_fd >= 0 && ::ioctl(screen_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 1 && size.ws_col > 0) {
-    rows = size.ws_row;
-    columns = size.ws_col;
-  }
+  int screen_fd = session->flags_.output_is_console ? STDOUT_FILENO : open_screen_terminal();
+  const TerminalChange size = window_size(screen_fd).value_or(TerminalChange{default_rows, default_columns});
+  const int rows = size.rows;
+  const int columns = size.columns;
   // The locale only matters for what a terminal shows and sends.
   const bool utf8 = screen_fd >= 0 && utf8_locale();
   TerminalCapabilities caps =
@@ -134,12 +179,11 @@ std::unique_ptr<TerminalSession> TerminalSession::start() {
 
   if (screen_fd >= 0) {
     auto output = std::make_unique<TerminalOutput>(screen_fd, rows, columns, caps, utf8);
-    copy_into(saved.give_back, sizeof saved.give_back, saved.give_back_size, output->give_back_sequence());
-    copy_into(
-        saved.resume, sizeof saved.resume, saved.resume_size,
-        caps.save_position + caps.scroll_region(1, rows - 1) + caps.restore_position + caps.normal_colours);
     output->start();
+    session->output_ = output.get();
+    session->screen_fd_ = screen_fd;
     session->sink_ = std::move(output);
+    session->prepare_signal_bytes();
     saved.screen_fd = screen_fd;
   } else {
     session->sink_ = std::make_unique<NullSink>();
@@ -173,12 +217,47 @@ std::unique_ptr<TerminalSession> TerminalSession::start() {
   return session;
 }
 
+void TerminalSession::prepare_signal_bytes() {
+  if (output_ == nullptr) return;
+  // The handlers must not meet bytes half written.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  copy_into(saved.give_back, sizeof saved.give_back, saved.give_back_size, output_->give_back_sequence());
+  copy_into(saved.resume, sizeof saved.resume, saved.resume_size, output_->resume_sequence());
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+std::optional<TerminalChange> TerminalSession::take_change() {
+  if (output_ == nullptr) return std::nullopt;
+  const bool resized = window_changed != 0;
+  const bool resumed = continued != 0;
+  window_changed = 0;
+  continued = 0;
+  if (!resized && !resumed) return std::nullopt;
+  const std::optional<TerminalChange> size = window_size(screen_fd_);
+  const TerminalChange change = size.value_or(TerminalChange{screen_->rows(), screen_->columns()});
+  // The screen model resizes the output; the bytes the handlers send
+  // follow the new size from then on.
+  output_->resize(change.rows, change.columns);
+  prepare_signal_bytes();
+  return change;
+}
+
 void TerminalSession::restore() {
   if (restored_) return;
   restored_ = true;
+  // The scrolling region given back is that of the window as it is now.
+  if (output_ != nullptr) {
+    if (const std::optional<TerminalChange> size = window_size(screen_fd_)) {
+      output_->resize(size->rows, size->columns);
+      prepare_signal_bytes();
+    }
+  }
   if (saved.active) leave_raw_mode();
   saved.active = false;
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) std::signal(sig, SIG_DFL);
+  remove_handlers();
 }
 
 TerminalSession::~TerminalSession() { restore(); }

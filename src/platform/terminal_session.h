@@ -8,12 +8,17 @@
 
 namespace quillix::host {
 
+class TerminalOutput;
+
 // The run's console on the host: the console flags, the screen (the
-// terminal of standard output, else /dev/tty, else none), the keyboard in
-// raw mode or the redirected standard input, and standard output. Raw mode
-// is entered here and left here, on every way the run can end: the normal
-// restore, SIGTERM, SIGHUP and SIGQUIT (restore, then die of the signal),
-// and around a stop by SIGTSTP.
+// terminal of standard output, else the keyboard's terminal, else
+// /dev/tty, else none), the keyboard in raw mode or the redirected standard
+// input, and standard output. Raw mode is entered here and left here, on
+// every way the run can end: the normal restore; every signal whose default
+// ends the process, crashes included (restore, then die of the signal); and
+// around a stop (left at SIGTSTP, entered again at SIGCONT, after which the
+// screen is drawn again whole). A change of the window's size is taken in
+// at the next wait for a key.
 class TerminalSession final : public ConsoleHost {
  public:
   static std::unique_ptr<TerminalSession> start();
@@ -24,13 +29,18 @@ class TerminalSession final : public ConsoleHost {
   KeySource& keys() { return *keys_; }
   OutputStream& out() { return *out_; }
 
+  std::optional<TerminalChange> take_change() override;
   void restore() override;
 
  private:
   TerminalSession() = default;
+  // Prepares the bytes the signal handlers send for the window as it is.
+  void prepare_signal_bytes();
 
   ConsoleFlags flags_;
   std::unique_ptr<TerminalSink> sink_;
+  TerminalOutput* output_ = nullptr;  // the sink, when there is a screen
+  int screen_fd_ = -1;
   std::unique_ptr<ScreenModel> screen_;
   std::unique_ptr<KeySource> keys_;
   std::unique_ptr<OutputStream> out_;

@@ -87,7 +87,14 @@ TerminalCapabilities TerminalCapabilities::load(int fd) {
   take(caps.restore_position, "rc");
   take(caps.reset_attributes, "sgr0");
   caps.cvvis_ = string_capability("cvvis");
+  caps.cnorm_ = caps.normal_cursor;
   caps.ss_ = string_capability("Ss");
+  caps.keypad_on = string_capability("smkx");
+  caps.keypad_off = string_capability("rmkx");
+  caps.acsc_ = string_capability("acsc");
+  caps.enable_line_drawing = string_capability("enacs");
+  caps.smacs_ = string_capability("smacs");
+  caps.rmacs_ = string_capability("rmacs");
   const std::string se = string_capability("Se");
   if (!se.empty()) caps.normal_cursor += se;
   // The dialogue's plain text shows in the terminal's own default colours,
@@ -122,17 +129,24 @@ std::string TerminalCapabilities::scroll_region(int top, int bottom) const {
   return "\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
 }
 
-// A thin underline: DECSCUSR 4 where the entry declares Ss, else the
-// terminal's normal cursor (the Linux console's is an underline).
-std::string TerminalCapabilities::cursor_underline() const {
-  if (!ss_.empty()) return normal_cursor + with_parameters(ss_, 4);
-  return normal_cursor;
+// A thin underline is DECSCUSR 4, a taller block DECSCUSR 2.
+std::string TerminalCapabilities::underline_shape() const { return with_parameters(ss_, 4); }
+std::string TerminalCapabilities::block_shape() const { return with_parameters(ss_, 2); }
+
+// Without Ss the terminal's normal cursor is the underline (the Linux
+// console's is one) and the very visible cursor the block.
+std::string TerminalCapabilities::show_cursor(bool block) const {
+  const std::string& visible = cnorm_.empty() ? normal_cursor : cnorm_;
+  if (block && ss_.empty() && !cvvis_.empty()) return visible + cvvis_;
+  return visible;
 }
 
-// A taller block: DECSCUSR 2 where declared, else the very visible cursor.
-std::string TerminalCapabilities::cursor_block() const {
-  if (!ss_.empty()) return normal_cursor + with_parameters(ss_, 2);
-  return cvvis_.empty() ? normal_cursor : normal_cursor + cvvis_;
+std::string TerminalCapabilities::line_drawing(char letter) const {
+  if (smacs_.empty() || rmacs_.empty()) return {};
+  for (std::size_t i = 0; i + 1 < acsc_.size(); i += 2) {
+    if (acsc_[i] == letter) return smacs_ + acsc_[i + 1] + rmacs_;
+  }
+  return {};
 }
 
 }  // namespace quillix::host

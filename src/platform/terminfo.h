@@ -23,8 +23,19 @@ class TerminalCapabilities {
 
   std::string move_to(int row, int column) const;        // 1-based
   std::string scroll_region(int top, int bottom) const;  // 1-based, inclusive
-  std::string cursor_underline() const;
-  std::string cursor_block() const;
+  // Whether the shape of a shown cursor is set apart from showing it (a
+  // DECSCUSR-like Ss), so that it need be sent only when it changes.
+  bool sets_cursor_shape() const { return !ss_.empty(); }
+  // The shape alone, where sets_cursor_shape(): a thin underline, a taller block.
+  std::string underline_shape() const;
+  std::string block_shape() const;
+  // Shows the cursor: as it is, where the shape is set apart; else in the
+  // shape asked for (the very visible cursor for the block).
+  std::string show_cursor(bool block) const;
+  // The terminal's line-drawing form of a VT100 alternate-character-set
+  // letter ('q' a horizontal line, '0' a block …), switched in and out;
+  // empty where the entry has none for it.
+  std::string line_drawing(char letter) const;
 
   // Each starts as its ECMA-48 form; an entry's own string replaces it.
   std::string clear_all = "\x1b[H\x1b[2J";  // clear screen, cursor home
@@ -40,6 +51,12 @@ class TerminalCapabilities {
   std::string restore_position =
       "\x1b"
       "8";
+  // The keypad's application mode, where the entry declares it: keypad
+  // Enter then sends a sequence of its own instead of a line feed.
+  std::string keypad_on;
+  std::string keypad_off;
+  // Makes the line-drawing set reachable, on terminals that need it first.
+  std::string enable_line_drawing;
 
   // Key sequences the entry declares, with the keys they stand for.
   std::vector<std::pair<std::string, Key>> keys;
@@ -49,6 +66,10 @@ class TerminalCapabilities {
   std::string csr_;
   std::string ss_;     // DECSCUSR-like cursor style, with its parameter
   std::string cvvis_;  // the "very visible" cursor
+  std::string cnorm_;  // the visible cursor, without a style reset
+  std::string acsc_;   // pairs: VT100 letter, the terminal's character
+  std::string smacs_;
+  std::string rmacs_;
   bool parametrized_by_terminfo_ = false;
 };
 

@@ -40,5 +40,31 @@ INSTANTIATE_TEST_SUITE_P(Entries, TerminalEntry,
                            return name;
                          });
 
+// A keystroke sends the cursor's shape only when the shape changes: the
+// first key after the prompt sets the underline, the next ones only hide
+// and show the cursor around their character; Ins sets the block once.
+TEST(Keystrokes, SendTheCursorShapeOnlyWhenItChanges) {
+  TempDir dir;
+  testing::PseudoTerminal terminal(dir.path(), "xterm-256color");
+  const std::string underline = "\x1b[4 q";
+  const std::string block = "\x1b[2 q";
+  const std::string first = terminal.read_until("Enter source file:") + terminal.read_until("");
+  ASSERT_NE(first.find("Enter source file:"), std::string::npos);
+  terminal.type("a");
+  const std::string second = terminal.read_until("a");
+  terminal.type("b");
+  const std::string third = terminal.read_until("b");
+  EXPECT_NE((first + second).find(underline), std::string::npos);
+  EXPECT_EQ(third.find(" q"), std::string::npos) << "shape sent again";
+  EXPECT_LT(third.size(), 29u);
+  terminal.type("\x1b[2~");  // Ins
+  const std::string insert = terminal.read_until(block);
+  EXPECT_NE(insert.find(block), std::string::npos);
+  terminal.type("c");
+  EXPECT_EQ(terminal.read_until("c").find(" q"), std::string::npos);
+  terminal.type("\x03");  // Ctrl-C: the break, then a key ends the run
+  EXPECT_EQ(terminal.finish("").exit_status, 130);
+}
+
 }  // namespace
 }  // namespace quillix

@@ -167,15 +167,25 @@ TEST_F(OnATerminal, TheKeyLabelLineIsRemovedAtTheEnd) {
 
 class EndedBySignal : public OnATerminal, public ::testing::WithParamInterface<int> {};
 
+// Every signal whose default action ends the process, the crash signals
+// among them: the terminal is given back (its modes, and the label line
+// gone from the bottom row), then the process dies of the signal.
 TEST_P(EndedBySignal, WhileAQuestionWaitsGivesTheTerminalBack) {
   terminal_->type("abc");
-  ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:abc"));
+  terminal_->keys({"C-t"});
+  ASSERT_TRUE(terminal_->wait_for_row(
+      25, "1       2       3       4       5       6       7       8       9       10"));
   ASSERT_EQ(::kill(std::stoi(read_file(dir_.file("pid"))), GetParam()), 0);
   EXPECT_EQ(exit_status(), 128 + GetParam());
   EXPECT_TRUE(modes_given_back());
+  EXPECT_TRUE(terminal_->wait_for_row(25, ""));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGTERM, SIGHUP, SIGQUIT));
+INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGUSR1, SIGUSR2, SIGALRM,
+                                           SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGSEGV, SIGBUS, SIGFPE,
+                                           SIGILL, SIGABRT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
 }  // namespace quillix

@@ -92,72 +92,113 @@ RunResult run_quillix(const RunOptions& options, bool errors_allowed) {
   return result;
 }
 
-TerminalRun run_on_pseudo_terminal(const std::string& directory, const std::string& keys, long memory_limit,
-                                   const std::string& term) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) throw std::runtime_error("no pty");
-  const std::string slave_name = ::ptsname(master);
-  const int slave = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+PseudoTerminal::PseudoTerminal(const std::string& directory, const std::string& term, long memory_limit) {
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) throw std::runtime_error("no pty");
+  const std::string slave_name = ::ptsname(master_);
+  slave_ = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY);
   winsize size{25, 80, 0, 0};
-  ::ioctl(slave, TIOCSWINSZ, &size);
+  ::ioctl(slave_, TIOCSWINSZ, &size);
   termios before{};
-  ::tcgetattr(slave, &before);
+  ::tcgetattr(slave_, &before);
+  modes_before_.assign(reinterpret_cast<const char*>(&before), sizeof before);
 
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
     ::setsid();
-    ::ioctl(slave, TIOCSCTTY, 0);
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) ::dup2(slave, fd);
-    ::close(slave);
-    ::close(master);
+    ::ioctl(slave_, TIOCSCTTY, 0);
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) ::dup2(slave_, fd);
+    ::close(slave_);
+    ::close(master_);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     ::setenv("TERM", term.c_str(), 1);
     set_limit(RLIMIT_AS, memory_limit);
     ::execl(QUILLIX_PROGRAM, "quillix", static_cast<char*>(nullptr));
     ::_exit(127);
   }
+}
+
+PseudoTerminal::~PseudoTerminal() {
+  if (pid_ > 0 && !ended()) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  ::close(slave_);
+  ::close(master_);
+}
+
+bool PseudoTerminal::read_some(std::string& into, int timeout_ms) {
+  pollfd ready{master_, POLLIN, 0};
+  if (::poll(&ready, 1, timeout_ms) <= 0) return false;
+  char buffer[4096];
+  const ssize_t n = ::read(master_, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  into.append(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+bool PseudoTerminal::ended() {
+  if (pid_ > 0 && !status_) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+  }
+  return status_.has_value();
+}
+
+void PseudoTerminal::type(const std::string& bytes) {
+  if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    throw std::runtime_error("typing failed");
+  }
+}
+
+std::string PseudoTerminal::read_until(const std::string& text) {
+  std::string got;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < give_up) {
+    if (!text.empty() && got.find(text) != std::string::npos) break;
+    if (!read_some(got, text.empty() ? 200 : 100) && (text.empty() || ended())) break;
+  }
+  return got;
+}
+
+TerminalRun PseudoTerminal::finish(std::string screen) {
   TerminalRun run;
   int status = 0;
-  // Keys are typed once the first prompt shows: the terminal is in raw mode
-  // by then, so the line discipline changes none of them.
-  bool typed = false;
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   for (;;) {
-    pollfd ready{master, POLLIN, 0};
-    if (::poll(&ready, 1, 100) > 0) {
-      char buffer[4096];
-      const ssize_t n = ::read(master, buffer, sizeof buffer);
-      if (n > 0) run.screen.append(buffer, static_cast<std::size_t>(n));
-    }
-    if (!typed && run.screen.find("Enter source file:") != std::string::npos) {
-      typed = ::write(master, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
-    }
-    if (::waitpid(pid, &status, WNOHANG) == pid) {
-      pollfd rest{master, POLLIN, 0};
-      char buffer[4096];
-      ssize_t n = 0;
-      while (::poll(&rest, 1, 0) > 0 && (n = ::read(master, buffer, sizeof buffer)) > 0) {
-        run.screen.append(buffer, static_cast<std::size_t>(n));
+    read_some(screen, 100);
+    if (ended()) {
+      status = *status_;
+      while (read_some(screen, 0)) {
       }
       break;
     }
     if (std::chrono::steady_clock::now() > give_up) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
       break;
     }
-    if (run.screen.find("Hit any key") != std::string::npos) {
-      if (::write(master, "x", 1) != 1) break;
-    }
+    if (screen.find("Hit any key") != std::string::npos && ::write(master_, "x", 1) != 1) break;
   }
+  pid_ = -1;
   record_status(status, run.exit_status, run.signal);
   termios after{};
-  ::tcgetattr(slave, &after);
-  run.modes_given_back = std::memcmp(&before, &after, sizeof before) == 0;
-  ::close(slave);
-  ::close(master);
+  ::tcgetattr(slave_, &after);
+  run.modes_given_back = modes_before_ == std::string(reinterpret_cast<const char*>(&after), sizeof after);
+  run.screen = std::move(screen);
   return run;
+}
+
+TerminalRun run_on_pseudo_terminal(const std::string& directory, const std::string& keys, long memory_limit,
+                                   const std::string& term) {
+  PseudoTerminal terminal(directory, term, memory_limit);
+  // Keys are typed once the first prompt shows: the terminal is in raw mode
+  // by then, so the line discipline changes none of them. A run that ends
+  // before it shows (out of memory) is waited for as it is.
+  std::string screen = terminal.read_until("Enter source file:");
+  if (screen.find("Enter source file:") != std::string::npos) terminal.type(keys);
+  return terminal.finish(std::move(screen));
 }
 
 }  // namespace quillix::testing

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace quillix::testing {
@@ -37,6 +38,34 @@ struct TerminalRun {
   int signal = 0;
   std::string screen;  // every byte the program sent to the terminal
   bool modes_given_back = false;
+};
+
+// The built program on a new pseudo-terminal of 25 x 80 as its controlling
+// terminal, standard input and output, typed to and read from as it runs.
+class PseudoTerminal {
+ public:
+  PseudoTerminal(const std::string& directory, const std::string& term, long memory_limit = -1);
+  ~PseudoTerminal();
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  void type(const std::string& bytes);
+  // The bytes the program sent since the last call, read until text has
+  // come (or, with empty text, until nothing more comes for a moment).
+  std::string read_until(const std::string& text);
+  // Waits for the end of the run, pressing a key at the key prompt; the
+  // rest of what was sent goes to the screen.
+  TerminalRun finish(std::string screen);
+
+ private:
+  bool read_some(std::string& into, int timeout_ms);
+  int master_ = -1;
+  int slave_ = -1;
+  // Whether the program has ended (its status is then kept).
+  bool ended();
+  int pid_ = -1;
+  std::optional<int> status_;
+  std::string modes_before_;
 };
 
 // Runs the built program on a new pseudo-terminal of rows x columns as its

@@ -64,6 +64,20 @@ void TmuxTerminal::keys(const std::vector<std::string>& names) {
 
 void TmuxTerminal::type(const std::string& text) { tmux("send-keys -l " + quoted(text)); }
 
+void TmuxTerminal::send_bytes(const std::string& bytes) {
+  std::string arguments;
+  for (unsigned char c : bytes) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, " %02x", c);
+    arguments += hex;
+  }
+  tmux("send-keys -H" + arguments);
+}
+
+void TmuxTerminal::resize(int columns, int rows) {
+  tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
 std::vector<std::string> TmuxTerminal::screen() const {
   std::vector<std::string> rows;
   std::istringstream in(tmux("capture-pane -p"));

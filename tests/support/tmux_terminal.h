@@ -17,6 +17,9 @@ class TmuxTerminal {
   // Keys in tmux's names ("Enter", "Left", "C-c") or, with literal, text.
   void keys(const std::vector<std::string>& names);
   void type(const std::string& text);
+  // Bytes sent as they are, whatever their encoding.
+  void send_bytes(const std::string& bytes);
+  void resize(int columns, int rows);
 
   std::vector<std::string> screen() const;  // every row, trailing blanks removed
   std::string row(int row) const;           // 1-based

@@ -1,0 +1,266 @@
+// The built program on a real terminal emulator (tmux) in the settings users
+// have: terminfo entries, locales and window sizes as one table through the
+// same dialogue; and the moments a console meets beside the dialogue itself:
+// output redirected, a window that changes size, a stop and a continue, the
+// keypad, keys typed ahead, a locale that is not UTF-8.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+
+#include "support/temp_dir.h"
+#include "support/tmux_terminal.h"
+
+namespace quillix {
+namespace {
+
+using testing::file_exists;
+using testing::read_file;
+using testing::TempDir;
+using testing::TmuxTerminal;
+using testing::write_file;
+
+const std::string source_text = "/\r\nabc\r\n";
+const std::string help_file_of_one = std::string("\x07\0\x03\0", 4) + source_text;
+
+// The program in a terminal under a setting, the terminal's modes and the
+// exit status written beside it, then whatever the test puts after it.
+class InTmux : public ::testing::Test {
+ protected:
+  void start(const std::string& environment, int columns = 80, int rows = 25, const std::string& after = "") {
+    if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
+    write_file(dir_.file("help.txt"), source_text);
+    const std::string command = "stty -g > modes.before; env " + environment +
+                                " sh -c 'echo $$ > pid; exec " QUILLIX_PROGRAM
+                                "'; echo $? > status.tmp; stty -g > modes.after; mv status.tmp status; " +
+                                after + "exec sleep 600";
+    terminal_ = std::make_unique<TmuxTerminal>(dir_.path(), command, columns, rows);
+  }
+  int exit_status() {
+    if (!terminal_->wait_for_file(dir_.file("status"))) return -1;
+    return std::stoi(read_file(dir_.file("status")));
+  }
+  bool modes_given_back() {
+    return read_file(dir_.file("modes.before")) == read_file(dir_.file("modes.after"));
+  }
+  void answer(const std::string& text) {
+    terminal_->type(text);
+    terminal_->keys({"Enter"});
+  }
+  void TearDown() override {
+    if (terminal_) {
+      EXPECT_EQ(read_file(dir_.file("help.txt")), source_text) << "the help source changed";
+    }
+  }
+
+  TempDir dir_;
+  std::unique_ptr<TmuxTerminal> terminal_;
+};
+
+struct Setting {
+  const char* term;
+  const char* locale;
+  int columns;
+  int rows;
+};
+
+class EveryTerminal : public InTmux, public ::testing::WithParamInterface<Setting> {};
+
+TEST_P(EveryTerminal, TheDialogueEditsRunsAndGivesTheTerminalBack) {
+  const Setting& s = GetParam();
+  start(std::string("TERM=") + s.term + " LC_ALL=" + s.locale, s.columns, s.rows,
+        "printf 'shell after the run'; ");
+  ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:"));
+  EXPECT_EQ(terminal_->row(1), "Quillix File Generation Utility");
+  EXPECT_EQ(terminal_->cursor_column(), 19);
+  // Typed, then mended: Home, Right, insert "e".
+  terminal_->type("hlp.txt");
+  terminal_->keys({"Home", "Right", "IC"});
+  terminal_->type("e");
+  ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:help.txt"));
+  terminal_->keys({"Enter"});
+  ASSERT_TRUE(terminal_->wait_for_row(6, "Enter target file:"));
+  answer("out.hlp");
+  ASSERT_TRUE(terminal_->wait_for_row(7, "Enter number of help messages:"));
+  terminal_->keys({"C-t"});
+  ASSERT_TRUE(terminal_->wait_for_text("1       2"));
+  answer("1");
+  EXPECT_EQ(exit_status(), 0);
+  EXPECT_EQ(read_file(dir_.file("out.hlp")), help_file_of_one);
+  EXPECT_TRUE(modes_given_back());
+  ASSERT_TRUE(terminal_->wait_for_text("shell after the run"));
+  EXPECT_EQ(terminal_->row(7), "Enter number of help messages:1");
+  for (const std::string& row : terminal_->screen()) {
+    EXPECT_EQ(row.find("$<"), std::string::npos) << "padding shown: " << row;
+    EXPECT_EQ(row.find("1       2"), std::string::npos) << "the label line stayed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, EveryTerminal,
+    ::testing::Values(Setting{"xterm-256color", "C.UTF-8", 80, 25},
+                      Setting{"tmux-256color", "C.UTF-8", 80, 25},
+                      Setting{"screen-256color", "C.UTF-8", 80, 25}, Setting{"vt100", "C.UTF-8", 80, 25},
+                      Setting{"vt220", "C.UTF-8", 80, 25}, Setting{"linux", "C.UTF-8", 80, 25},
+                      Setting{"rxvt-unicode", "C.UTF-8", 80, 25}, Setting{"xterm-256color", "C", 80, 25},
+                      Setting{"vt100", "C", 80, 25}, Setting{"xterm-256color", "C.UTF-8", 40, 10},
+                      Setting{"xterm-256color", "C.UTF-8", 132, 50}, Setting{"linux", "C", 40, 10}),
+    [](const auto& info) {
+      std::string name = std::string(info.param.term) + "_" + info.param.locale + "_" +
+                         std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+TEST_F(InTmux, WithOutputRedirectedTheKeysAreStillEditedAndTheTranscriptIsExact) {
+  if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
+  write_file(dir_.file("help.txt"), source_text);
+  // Standard output to a file, the keyboard the terminal.
+  terminal_ = std::make_unique<TmuxTerminal>(dir_.path(),
+                                             "stty -g > modes.before; " QUILLIX_PROGRAM
+                                             " > transcript; echo $? > status.tmp; "
+                                             "stty -g > modes.after; mv status.tmp status; exec sleep 600");
+  terminal_->type("hlp.txx");
+  terminal_->keys({"BSpace", "Home", "Right", "IC"});
+  terminal_->type("e");
+  ASSERT_TRUE(terminal_->wait_for_row(1, "help.tx"));
+  terminal_->keys({"End"});
+  answer("t");
+  answer("out.hlp");
+  answer("1");
+  EXPECT_EQ(exit_status(), 0);
+  EXPECT_TRUE(modes_given_back());
+  // The echo is shown once, on the screen; the transcript is that of a
+  // fully redirected run.
+  EXPECT_EQ(terminal_->row(1), "help.txt");
+  EXPECT_EQ(terminal_->row(2), "out.hlp");
+  EXPECT_EQ(read_file(dir_.file("transcript")),
+            "Quillix File Generation Utility\r\nby the Quillix developers\r\nApril 1988\r\n \r\n"
+            "Enter source file:help.txt\r\nEnter target file:out.hlp\r\nEnter number of help messages:1\r\n");
+  EXPECT_EQ(read_file(dir_.file("out.hlp")), help_file_of_one);
+}
+
+TEST_F(InTmux, AWindowThatChangesSizeScrollsAtItsNewBottomAndIsGivenBackWhole) {
+  start("TERM=xterm-256color", 80, 25, "seq 1 60; ");
+  ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:"));
+  terminal_->type("abc");
+  ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:abc"));
+  terminal_->resize(100, 40);
+  terminal_->type("d");
+  ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:abcd"));
+  // Esc and Ctrl-T apart: together they would be one Alt key.
+  terminal_->keys({"Escape"});
+  ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:"));
+  terminal_->keys({"C-t"});
+  ASSERT_TRUE(terminal_->wait_for_row(
+      40, "1       2       3       4       5       6       7       8       9       10      11      12"));
+  for (int i = 0; i < 14; ++i) answer("a,b" + std::to_string(i));
+  // Three rows a refusal: the prompt has scrolled to the new last row of the
+  // scrolling area, and the label line stands on the new bottom row.
+  ASSERT_TRUE(terminal_->wait_for_row(36, "Enter source file:a,b13"));
+  EXPECT_TRUE(terminal_->wait_for_row(39, "Enter source file:"));
+  EXPECT_EQ(terminal_->row(38), "Redo from start");
+  EXPECT_EQ(terminal_->row(40).substr(0, 9), "1       2");
+  EXPECT_EQ(terminal_->cursor_row(), 39);
+  // Smaller: the answer is drawn again at its place, nothing typed is lost.
+  terminal_->type("help");
+  ASSERT_TRUE(terminal_->wait_for_row(39, "Enter source file:help"));
+  terminal_->resize(60, 15);
+  terminal_->type(".txt");
+  ASSERT_TRUE(terminal_->wait_for_row(14, "Enter source file:help.txt"));
+  EXPECT_EQ(terminal_->row(15).substr(0, 9), "1       2");
+  terminal_->keys({"Enter"});
+  answer("out.hlp");
+  answer("1");
+  EXPECT_EQ(exit_status(), 0);
+  EXPECT_EQ(read_file(dir_.file("out.hlp")), help_file_of_one);
+  // The whole window scrolls for the shell: the last number on its last row
+  // but one, the bottom row in use.
+  ASSERT_TRUE(terminal_->wait_for_row(14, "60"));
+  EXPECT_EQ(terminal_->row(13), "59");
+}
+
+TEST_F(InTmux, AfterAStopAndAContinueTheScreenIsDrawnAgainWhole) {
+  if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
+  write_file(dir_.file("help.txt"), source_text);
+  // An interactive shell with job control runs the program.
+  terminal_ = std::make_unique<TmuxTerminal>(dir_.path(), "PS1='$ ' exec bash --norc --noprofile -i");
+  ASSERT_TRUE(terminal_->wait_for_text("$"));
+  terminal_->type("echo $$ > shell.pid; " QUILLIX_PROGRAM);
+  terminal_->keys({"Enter"});
+  ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:"));
+  terminal_->type("help.tx");
+  terminal_->keys({"C-t"});
+  ASSERT_TRUE(terminal_->wait_for_text("1       2"));
+  ASSERT_EQ(std::system(("pkill -TSTP -P " + read_file(dir_.file("shell.pid"))).c_str()), 0);
+  ASSERT_TRUE(terminal_->wait_for_text("Stopped"));
+  // Given back while stopped: no label line for the shell.
+  for (const std::string& row : terminal_->screen()) {
+    EXPECT_EQ(row.find("1       2"), std::string::npos);
+  }
+  terminal_->type("fg");
+  terminal_->keys({"Enter"});
+  // Drawn again from the screen model: the shell's lines are gone, the
+  // label line is back, and the next key lands after the typed text.
+  ASSERT_TRUE(terminal_->wait_for_row(
+      25, "1       2       3       4       5       6       7       8       9       10"));
+  EXPECT_EQ(terminal_->row(5), "Enter source file:help.tx");
+  for (const std::string& row : terminal_->screen()) {
+    EXPECT_EQ(row.find("Stopped"), std::string::npos);
+  }
+  EXPECT_EQ(terminal_->cursor_row(), 5);
+  EXPECT_EQ(terminal_->cursor_column(), 26);
+  terminal_->type("t");
+  ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:help.txt"));
+  terminal_->keys({"Enter"});
+  answer("out.hlp");
+  answer("1");
+  // The stopped job was continued alone, so the shell's prompt follows it.
+  EXPECT_TRUE(terminal_->wait_for_row(8, "$"));
+  EXPECT_EQ(read_file(dir_.file("out.hlp")), help_file_of_one);
+}
+
+TEST_F(InTmux, KeypadEnterAcceptsAndTheKeypadDigitsAreTyped) {
+  start("TERM=xterm-256color");
+  ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:"));
+  terminal_->type("help.txt");
+  terminal_->keys({"KPEnter"});
+  ASSERT_TRUE(terminal_->wait_for_row(6, "Enter target file:"));
+  terminal_->type("out.hlp");
+  terminal_->keys({"KPEnter"});
+  ASSERT_TRUE(terminal_->wait_for_row(7, "Enter number of help messages:"));
+  terminal_->keys({"KP1", "KPEnter"});
+  EXPECT_EQ(exit_status(), 0);
+  EXPECT_EQ(read_file(dir_.file("out.hlp")), help_file_of_one);
+  EXPECT_TRUE(modes_given_back());
+}
+
+TEST_F(InTmux, KeysTypedAheadPastTheLastAnswerReachTheNextProgram) {
+  start("TERM=xterm-256color", 80, 25, "stty -icanon min 0 time 20; head -c 16 > rest; ");
+  ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:"));
+  // All at once, as when pasted.
+  terminal_->type("help.txt\rout.hlp\r1\rrest of the line");
+  EXPECT_EQ(exit_status(), 0);
+  EXPECT_EQ(read_file(dir_.file("out.hlp")), help_file_of_one);
+  for (int i = 0; i < 200 && read_file(dir_.file("rest")).size() < 16; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(read_file(dir_.file("rest")), "rest of the line");
+}
+
+TEST_F(InTmux, WithoutUtf8EveryCharacterTakesOneCellAsALookAlike) {
+  start("TERM=xterm-256color LC_ALL=C");
+  ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:"));
+  // Ctrl-A, Ctrl-O (SI), Ctrl-Q (XON), Ctrl-S (XOFF), Ctrl-X (CAN), Ctrl-Z
+  // (SUB), a line, a corner and an accented letter: each is a character of
+  // the answer, and none may reach the terminal as it is.
+  terminal_->send_bytes("\x01\x0f\x11\x13\x18\x1a\xc4\xda\x82X");
+  ASSERT_TRUE(terminal_->wait_for_text("X"));
+  // tmux shows a line-drawing cell by its letter: q a line, l a corner.
+  EXPECT_EQ(terminal_->row(5), "Enter source file:o*<!^>qleX");
+  EXPECT_EQ(terminal_->cursor_column(), 29);  // one cell each
+}
+
+}  // namespace
+}  // namespace quillix
