@@ -33,12 +33,14 @@ int main() {
     return failure::out_of_memory;
   }
   std::unique_ptr<host::TerminalSession> session;
+  std::optional<ScreenModel> screen;
   std::optional<Console> console;
   try {
     // The terminal is changed only once all of the session is in place, so
     // a start that runs out of memory leaves it as it was.
     session = host::TerminalSession::start();
-    console.emplace(session->flags(), session->screen(), session->keys(), session->out(), session.get());
+    screen.emplace(session->screen_size().rows, session->screen_size().columns, session->screen_sink());
+    console.emplace(session->flags(), *screen, session->keys(), session->out(), session.get());
     register_stop_console(&*console);
     register_console_devices(&*console);
     main_run(*console);

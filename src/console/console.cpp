@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "console/answer_view.h"
+#include "console/key_bindings.h"
 #include "fail/run_ending.h"
 #include "fail/run_failure.h"
 
@@ -14,7 +15,7 @@ constexpr std::size_t batch_limit = 16;
 
 }  // namespace
 
-Console::Console(ConsoleFlags flags, ScreenModel& screen, KeySource& keys, OutputStream& out,
+Console::Console(ConsoleFlags flags, ScreenModel& screen, host::KeySource& keys, OutputStream& out,
                  ConsoleHost* host)
     : flags_(flags), screen_(screen), keys_(keys), out_(out), host_(host) {}
 
@@ -88,8 +89,8 @@ void Console::wait_for_key() {
   for (;;) {
     follow_terminal();
     screen_.finish(CursorShape::underline);
-    const std::optional<Key> key = keys_.next_key();
-    if (!key || key->code != KeyCode::terminal_changed) break;
+    const std::optional<host::KeyEvent> key = keys_.next_key();
+    if (!key || key->name != host::KeyName::terminal_changed) break;
   }
   screen_.finish(CursorShape::hidden);
 }
@@ -109,11 +110,13 @@ std::string Console::read_answer_line() {
   const auto refresh = [&] {
     if (echo) view.show(editor_.line(), editor_.cursor());
   };
-  const auto next_key = [this] {
-    std::optional<Key> key = keys_.next_key();
+  // The next key and its meaning; nothing for a change of the terminal.
+  const auto next_key = [this]() -> std::optional<Key> {
+    std::optional<host::KeyEvent> event = keys_.next_key();
     // The line read so far is dropped when the input ends before Enter.
-    if (!key) raise_failure(failure::input_past_end);
-    return *key;
+    if (!event) raise_failure(failure::input_past_end);
+    if (event->name == host::KeyName::terminal_changed) return std::nullopt;
+    return key_for(*event);
   };
 
   std::optional<Key> pending;
@@ -124,21 +127,21 @@ std::string Console::read_answer_line() {
         screen_.finish(typing_shape());
       }
       pending = next_key();
+      if (!pending) continue;
     }
     const Key key = *pending;
     pending.reset();
-    if (key.code == KeyCode::terminal_changed) continue;
 
     if (key.code == KeyCode::character) {
       std::string batch(1, static_cast<char>(key.ch));
       while (batch.size() < batch_limit && (!keys_.interactive() || keys_.key_waiting())) {
-        const Key next = next_key();
-        if (next.code == KeyCode::terminal_changed) break;
-        if (next.code != KeyCode::character) {
+        const std::optional<Key> next = next_key();
+        if (!next) break;
+        if (next->code != KeyCode::character) {
           pending = next;
           break;
         }
-        batch += static_cast<char>(next.ch);
+        batch += static_cast<char>(next->ch);
       }
       if (editor_.enter(batch) == EditOutcome::beep) beep();
       refresh();

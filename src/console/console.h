@@ -3,47 +3,24 @@
 #include <string>
 #include <string_view>
 
-#include "console/key_source.h"
 #include "console/line_editor.h"
-#include "console/output_stream.h"
 #include "console/screen_model.h"
 #include "fail/stop_console.h"
 #include "files/console_devices.h"
+#include "platform/console_host.h"
+#include "platform/key_source.h"
+#include "platform/output_stream.h"
 
 namespace quillix {
 
 class AnswerView;
-
-// Whether standard input is the console keyboard and standard output the
-// console screen; fixed once at the start of the run.
-struct ConsoleFlags {
-  bool input_is_console = false;
-  bool output_is_console = false;
-};
-
-// What changed on the terminal since the console last asked.
-struct TerminalChange {
-  int rows;
-  int columns;
-};
-
-// The host's side of the console: what happens to the terminal during the
-// run, and giving the keyboard and the screen back at the end.
-class ConsoleHost {
- public:
-  virtual ~ConsoleHost() = default;
-  // The window's size when it changed or the run continued after a stop
-  // (the screen must then be drawn again whole); nothing otherwise.
-  virtual std::optional<TerminalChange> take_change() = 0;
-  virtual void restore() = 0;
-};
 
 // The console of the dialogue: the screen operations, printing (to the
 // screen, or to standard output as bytes with CR LF line ends when it is
 // redirected) and the line entry.
 class Console final : public StopConsole, public ConsoleDevices {
  public:
-  Console(ConsoleFlags flags, ScreenModel& screen, KeySource& keys, OutputStream& out,
+  Console(ConsoleFlags flags, ScreenModel& screen, host::KeySource& keys, OutputStream& out,
           ConsoleHost* host = nullptr);
 
   void clear_screen();
@@ -82,7 +59,7 @@ class Console final : public StopConsole, public ConsoleDevices {
 
   ConsoleFlags flags_;
   ScreenModel& screen_;
-  KeySource& keys_;
+  host::KeySource& keys_;
   OutputStream& out_;
   ConsoleHost* host_;
   LineEditor editor_;

@@ -3,9 +3,9 @@
 
 namespace quillix {
 
-// The keys the line editor tells apart, as soft key codes. Terminal escape
-// sequences and the control characters that stand for a key both decode to
-// these.
+// What a key does in the line editor. The keyboard's named keys and the
+// control characters that stand for a key are given these meanings in one
+// table (console/key_bindings.h).
 enum class KeyCode {
   character,  // enter ch as typed
   enter,      // accept the line
@@ -27,9 +27,6 @@ enum class KeyCode {
   function_key,  // F1 to F12: nothing, no beep
   refused,       // a key the editor answers with a beep
   unnamed,       // any other key: nothing, no beep
-  // Not a key: the wait for one was cut short because the terminal changed
-  // (a new window size, a continue after a stop); the console catches up.
-  terminal_changed,
 };
 
 struct Key {
@@ -40,10 +37,5 @@ struct Key {
   static constexpr Key character(std::uint8_t ch) { return Key{KeyCode::character, ch}; }
   friend constexpr bool operator==(const Key&, const Key&) = default;
 };
-
-// The key a single byte stands for, read from a keyboard or a redirected
-// standard input: control characters by the editor's table, every other
-// byte as a character.
-Key key_for_byte(std::uint8_t byte);
 
 }  // namespace quillix

@@ -97,7 +97,6 @@ EditOutcome LineEditor::apply(Key key) {
     case KeyCode::interrupt: return EditOutcome::interrupt;
     case KeyCode::refused: return EditOutcome::beep;
     case KeyCode::function_key:
-    case KeyCode::terminal_changed:
     case KeyCode::unnamed: return EditOutcome::done;
   }
   return EditOutcome::done;

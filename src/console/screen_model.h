@@ -4,12 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/terminal_sink.h"
+#include "platform/terminal_sink.h"
 
 namespace quillix {
 
-inline constexpr int default_rows = 25;
-inline constexpr int default_columns = 80;
 inline constexpr int key_label_width = 8;
 
 // The text screen: R rows of C columns. Rows 1 to R-1 scroll; row R shows

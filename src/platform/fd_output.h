@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
 
-#include "console/output_stream.h"
+#include "platform/output_stream.h"
 
 namespace quillix::host {
 

@@ -5,17 +5,19 @@
 #include <utility>
 #include <vector>
 
-#include "console/key.h"
+#include "platform/key_event.h"
 
 namespace quillix::host {
 
-// Turns the bytes a terminal sends into keys. It knows the sequences the
+// Turns the bytes a terminal sends into named keys with their modifiers,
+// giving them no meaning: what a key does is the line editor's business.
+// It knows the sequences the
 // terminfo entry declares and the common xterm, VT220, rxvt, screen/tmux and
 // Linux-console forms; CSI sequences are parsed by their grammar, so that an
 // unknown but complete one is consumed whole as a key the editor ignores.
 class KeyDecoder {
  public:
-  KeyDecoder(std::vector<std::pair<std::string, Key>> declared, std::uint8_t erase_char, bool utf8);
+  KeyDecoder(std::vector<std::pair<std::string, KeyEvent>> declared, std::uint8_t erase_char, bool utf8);
 
   void feed(std::uint8_t byte) { pending_.push_back(static_cast<char>(byte)); }
   bool has_pending() const { return !pending_.empty(); }
@@ -24,27 +26,21 @@ class KeyDecoder {
   // The next whole key, if the bytes held make one. With more_may_come, an
   // incomplete sequence (a lone ESC among them) waits for more bytes;
   // without it, what is held is taken as it stands.
-  std::optional<Key> next(bool more_may_come);
+  std::optional<KeyEvent> next(bool more_may_come);
 
  private:
   struct Match {
-    Key key;
+    KeyEvent key;
     std::size_t length;  // 0: incomplete
   };
   std::optional<Match> decode(const std::string& bytes, bool more_may_come) const;
   std::optional<Match> decode_escape(const std::string& bytes, bool more_may_come) const;
   std::optional<Match> decode_utf8(const std::string& bytes, bool more_may_come) const;
 
-  std::vector<std::pair<std::string, Key>> declared_;
+  std::vector<std::pair<std::string, KeyEvent>> declared_;
   std::uint8_t erase_char_;
   bool utf8_;
   std::string pending_;
 };
-
-// The key a complete CSI sequence stands for, from its parameters and final
-// byte ("1;5" and 'D' for Ctrl-Left).
-Key key_for_csi(const std::string& parameters, char final_byte);
-// The key of an SS3 sequence (ESC O, optional modifier digits, final byte).
-Key key_for_ss3(const std::string& parameters, char final_byte);
 
 }  // namespace quillix::host

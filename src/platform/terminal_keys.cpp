@@ -33,19 +33,19 @@ TerminalKeys::Read TerminalKeys::read_byte(int timeout_ms) {
   return Read::byte;
 }
 
-std::optional<Key> TerminalKeys::next_key() {
+std::optional<KeyEvent> TerminalKeys::next_key() {
   for (;;) {
-    if (std::optional<Key> key = decoder_.next(true)) return key;
+    if (std::optional<KeyEvent> key = decoder_.next(true)) return key;
     if (decoder_.has_pending()) {
       // A signal meanwhile does not cut the sequence short: the wait starts again.
       if (read_byte(escape_delay_ms) == Read::nothing) {
-        if (std::optional<Key> key = decoder_.next(false)) return key;
+        if (std::optional<KeyEvent> key = decoder_.next(false)) return key;
       }
       continue;
     }
     switch (read_byte(-1)) {
       case Read::byte: break;
-      case Read::interrupted: return Key::of(KeyCode::terminal_changed);
+      case Read::interrupted: return KeyEvent::named(KeyName::terminal_changed);
       case Read::nothing:
         if (gone_) return std::nullopt;
         break;

@@ -1,17 +1,17 @@
 #pragma once
-#include "console/key_source.h"
 #include "platform/key_decoder.h"
+#include "platform/key_source.h"
 
 namespace quillix::host {
 
 // Keys from the terminal's keyboard in raw mode, decoded from the bytes it
 // sends, read no further than the key being decoded needs. A lone ESC is
 // the Esc key when no further byte follows within a short delay. A wait cut
-// short by a signal gives KeyCode::terminal_changed.
+// short by a signal gives KeyName::terminal_changed.
 class TerminalKeys final : public KeySource {
  public:
   TerminalKeys(int fd, KeyDecoder decoder) : fd_(fd), decoder_(std::move(decoder)) {}
-  std::optional<Key> next_key() override;
+  std::optional<KeyEvent> next_key() override;
   bool key_waiting() override;
   void discard_typed_ahead() override;
   bool interactive() const override { return true; }

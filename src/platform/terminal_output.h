@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "console/terminal_sink.h"
+#include "platform/terminal_sink.h"
 #include "platform/terminfo.h"
 
 namespace quillix::host {

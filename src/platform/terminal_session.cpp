@@ -175,7 +175,7 @@ std::unique_ptr<TerminalSession> TerminalSession::start() {
   const bool utf8 = screen_fd >= 0 && utf8_locale();
   TerminalCapabilities caps =
       screen_fd >= 0 ? TerminalCapabilities::load(screen_fd) : TerminalCapabilities::ecma48();
-  std::vector<std::pair<std::string, Key>> declared_keys = caps.keys;
+  std::vector<std::pair<std::string, KeyEvent>> declared_keys = caps.keys;
 
   if (screen_fd >= 0) {
     auto output = std::make_unique<TerminalOutput>(screen_fd, rows, columns, caps, utf8);
@@ -188,7 +188,7 @@ std::unique_ptr<TerminalSession> TerminalSession::start() {
   } else {
     session->sink_ = std::make_unique<NullSink>();
   }
-  session->screen_ = std::make_unique<ScreenModel>(rows, columns, *session->sink_);
+  session->size_ = TerminalChange{rows, columns};
 
   if (session->flags_.input_is_console && ::tcgetattr(STDIN_FILENO, &saved.keyboard_modes) == 0) {
     saved.keyboard_fd = STDIN_FILENO;
@@ -237,7 +237,8 @@ std::optional<TerminalChange> TerminalSession::take_change() {
   continued = 0;
   if (!resized && !resumed) return std::nullopt;
   const std::optional<TerminalChange> size = window_size(screen_fd_);
-  const TerminalChange change = size.value_or(TerminalChange{screen_->rows(), screen_->columns()});
+  const TerminalChange change = size.value_or(size_);
+  size_ = change;
   // The screen model resizes the output; the bytes the handlers send
   // follow the new size from then on.
   output_->resize(change.rows, change.columns);

@@ -1,10 +1,10 @@
 #pragma once
 #include <memory>
 
-#include "console/console.h"
-#include "console/key_source.h"
-#include "console/output_stream.h"
-#include "console/screen_model.h"
+#include "platform/console_host.h"
+#include "platform/key_source.h"
+#include "platform/output_stream.h"
+#include "platform/terminal_sink.h"
 
 namespace quillix::host {
 
@@ -25,7 +25,9 @@ class TerminalSession final : public ConsoleHost {
   ~TerminalSession() override;
 
   const ConsoleFlags& flags() const { return flags_; }
-  ScreenModel& screen() { return *screen_; }
+  // Where the screen is drawn, and its size at the start.
+  TerminalSink& screen_sink() { return *sink_; }
+  TerminalChange screen_size() const { return size_; }
   KeySource& keys() { return *keys_; }
   OutputStream& out() { return *out_; }
 
@@ -41,7 +43,7 @@ class TerminalSession final : public ConsoleHost {
   std::unique_ptr<TerminalSink> sink_;
   TerminalOutput* output_ = nullptr;  // the sink, when there is a screen
   int screen_fd_ = -1;
-  std::unique_ptr<ScreenModel> screen_;
+  TerminalChange size_{0, 0};
   std::unique_ptr<KeySource> keys_;
   std::unique_ptr<OutputStream> out_;
   bool restored_ = false;

@@ -24,19 +24,31 @@ std::string with_parameters(const std::string& cap, long a, long b = 0) {
 
 struct KeyCapability {
   const char* name;
-  Key key;
+  KeyEvent key;
 };
 
+constexpr Modifiers ctrl{false, false, true};
+
 const KeyCapability key_capabilities[] = {
-    {"kcub1", Key::of(KeyCode::left)},          {"kcuf1", Key::of(KeyCode::right)},
-    {"kcuu1", Key::of(KeyCode::refused)},       {"kcud1", Key::of(KeyCode::refused)},
-    {"khome", Key::of(KeyCode::home)},          {"kend", Key::of(KeyCode::end)},
-    {"kich1", Key::of(KeyCode::insert_toggle)}, {"kdch1", Key::of(KeyCode::del)},
-    {"kpp", Key::of(KeyCode::refused)},         {"knp", Key::of(KeyCode::refused)},
-    {"kcbt", Key::of(KeyCode::refused)},        {"kbs", Key::of(KeyCode::backspace)},
-    {"kLFT5", Key::of(KeyCode::word_left)},     {"kRIT5", Key::of(KeyCode::word_right)},
-    {"kHOM5", Key::of(KeyCode::refused)},       {"kEND5", Key::of(KeyCode::erase_to_end)},
-    {"kPRV5", Key::of(KeyCode::refused)},       {"kNXT5", Key::of(KeyCode::refused)},
+    {"kcub1", KeyEvent::named(KeyName::left)},
+    {"kcuf1", KeyEvent::named(KeyName::right)},
+    {"kcuu1", KeyEvent::named(KeyName::up)},
+    {"kcud1", KeyEvent::named(KeyName::down)},
+    {"khome", KeyEvent::named(KeyName::home)},
+    {"kend", KeyEvent::named(KeyName::end)},
+    {"kich1", KeyEvent::named(KeyName::insert)},
+    {"kdch1", KeyEvent::named(KeyName::del)},
+    {"kpp", KeyEvent::named(KeyName::page_up)},
+    {"knp", KeyEvent::named(KeyName::page_down)},
+    {"kcbt", KeyEvent::named(KeyName::shift_tab)},
+    {"kbs", KeyEvent::named(KeyName::backspace)},
+    {"kLFT5", KeyEvent::named(KeyName::left, ctrl)},
+    {"kRIT5", KeyEvent::named(KeyName::right, ctrl)},
+    {"kHOM5", KeyEvent::named(KeyName::home, ctrl)},
+    {"kEND5", KeyEvent::named(KeyName::end, ctrl)},
+    {"kPRV5", KeyEvent::named(KeyName::page_up, ctrl)},
+    {"kNXT5", KeyEvent::named(KeyName::page_down, ctrl)},
+    {"kent", KeyEvent::named(KeyName::keypad_enter)},
 };
 
 }  // namespace
@@ -109,12 +121,7 @@ TerminalCapabilities TerminalCapabilities::load(int fd) {
     char name[8];
     std::snprintf(name, sizeof name, "kf%d", f);
     std::string sequence = string_capability(name);
-    // F1 to F12 do nothing; the higher numbers are those keys with Shift,
-    // Ctrl or Alt, which are refused.
-    if (!sequence.empty()) {
-      caps.keys.emplace_back(std::move(sequence),
-                             Key::of(f <= 12 ? KeyCode::function_key : KeyCode::refused));
-    }
+    if (!sequence.empty()) caps.keys.emplace_back(std::move(sequence), KeyEvent::function(f));
   }
   return caps;
 }

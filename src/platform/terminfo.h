@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/key.h"
+#include "platform/key_event.h"
 
 namespace quillix::host {
 
@@ -59,7 +59,7 @@ class TerminalCapabilities {
   std::string enable_line_drawing;
 
   // Key sequences the entry declares, with the keys they stand for.
-  std::vector<std::pair<std::string, Key>> keys;
+  std::vector<std::pair<std::string, KeyEvent>> keys;
 
  private:
   std::string cup_;

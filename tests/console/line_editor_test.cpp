@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "console/key_bindings.h"
+
 namespace quillix {
 namespace {
 

@@ -71,7 +71,7 @@ TEST(LineEntry, EnterInsideTheAnswerPutsTheCursorAfterIt) {
   FakeConsole fake(testing::on_console, 25, 10);
   fake.console.print_text("P:");
   fake.keys.type("abcdefghijkl");
-  fake.keys.press(Key::of(KeyCode::home));
+  fake.keys.press(host::KeyEvent::named(host::KeyName::home));
   fake.keys.type("\r");
   EXPECT_EQ(fake.console.read_answer_line(), "abcdefghijkl");
   fake.console.line_end();

@@ -1,3 +1,5 @@
+// The decoder names the keys a terminal sends and gives them no meaning; the
+// meanings are the console's (tests/console/key_bindings_test.cpp).
 #include "platform/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -5,104 +7,16 @@
 namespace quillix::host {
 namespace {
 
-Key k(KeyCode code) { return Key::of(code); }
+constexpr Modifiers ctrl{false, false, true};
 
-// All keys decoded from bytes, taking what is held as complete at the end.
-std::vector<Key> decode(const std::string& bytes, std::vector<std::pair<std::string, Key>> declared = {},
-                        bool utf8 = true) {
-  KeyDecoder decoder(std::move(declared), 127, utf8);
+std::vector<KeyEvent> decode(const std::string& bytes) {
+  KeyDecoder decoder({}, 127, true);
   for (char c : bytes) decoder.feed(static_cast<std::uint8_t>(c));
-  std::vector<Key> keys;
-  while (std::optional<Key> key = decoder.next(true)) keys.push_back(*key);
-  while (std::optional<Key> key = decoder.next(false)) keys.push_back(*key);
+  std::vector<KeyEvent> keys;
+  while (std::optional<KeyEvent> key = decoder.next(true)) keys.push_back(*key);
+  while (std::optional<KeyEvent> key = decoder.next(false)) keys.push_back(*key);
   return keys;
 }
-
-struct SequenceCase {
-  const char* terminal;
-  std::string bytes;
-  Key key;
-  friend void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.terminal; }
-};
-
-class TerminalSequences : public ::testing::TestWithParam<SequenceCase> {};
-
-TEST_P(TerminalSequences, DecodeToOneKey) {
-  EXPECT_EQ(decode(GetParam().bytes), std::vector<Key>{GetParam().key}) << GetParam().terminal;
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, TerminalSequences,
-                         ::testing::Values(
-                             // xterm and its kin
-                             SequenceCase{"xterm Left", "\x1b[D", k(KeyCode::left)},
-                             SequenceCase{"xterm Right", "\x1b[C", k(KeyCode::right)},
-                             SequenceCase{"xterm Up", "\x1b[A", k(KeyCode::refused)},
-                             SequenceCase{"xterm Down", "\x1b[B", k(KeyCode::refused)},
-                             SequenceCase{"xterm app Left", "\x1bOD", k(KeyCode::left)},
-                             SequenceCase{"xterm Home", "\x1b[H", k(KeyCode::home)},
-                             SequenceCase{"xterm End", "\x1b[F", k(KeyCode::end)},
-                             SequenceCase{"xterm app Home", "\x1bOH", k(KeyCode::home)},
-                             SequenceCase{"xterm Ctrl-Left", "\x1b[1;5D", k(KeyCode::word_left)},
-                             SequenceCase{"xterm Ctrl-Right", "\x1b[1;5C", k(KeyCode::word_right)},
-                             SequenceCase{"xterm Ctrl-End", "\x1b[1;5F", k(KeyCode::erase_to_end)},
-                             SequenceCase{"xterm Ctrl-Home", "\x1b[1;5H", k(KeyCode::refused)},
-                             SequenceCase{"xterm Shift-Left", "\x1b[1;2D", k(KeyCode::unnamed)},
-                             SequenceCase{"xterm Ctrl-Up", "\x1b[1;5A", k(KeyCode::unnamed)},
-                             SequenceCase{"xterm Ins", "\x1b[2~", k(KeyCode::insert_toggle)},
-                             SequenceCase{"xterm Del", "\x1b[3~", k(KeyCode::del)},
-                             SequenceCase{"xterm PgUp", "\x1b[5~", k(KeyCode::refused)},
-                             SequenceCase{"xterm PgDn", "\x1b[6~", k(KeyCode::refused)},
-                             SequenceCase{"xterm Ctrl-PgUp", "\x1b[5;5~", k(KeyCode::refused)},
-                             SequenceCase{"xterm Shift-PgUp", "\x1b[5;2~", k(KeyCode::unnamed)},
-                             SequenceCase{"xterm F1", "\x1bOP", k(KeyCode::function_key)},
-                             SequenceCase{"xterm F4", "\x1bOS", k(KeyCode::function_key)},
-                             SequenceCase{"xterm F5", "\x1b[15~", k(KeyCode::function_key)},
-                             SequenceCase{"xterm F12", "\x1b[24~", k(KeyCode::function_key)},
-                             SequenceCase{"xterm Shift-F1", "\x1b[1;2P", k(KeyCode::refused)},
-                             SequenceCase{"xterm Ctrl-F5", "\x1b[15;5~", k(KeyCode::refused)},
-                             SequenceCase{"xterm Shift-Tab", "\x1b[Z", k(KeyCode::refused)},
-                             SequenceCase{"xterm Ctrl-Del", "\x1b[3;5~", k(KeyCode::unnamed)},
-                             // VT220, tmux and screen
-                             SequenceCase{"vt220 Home", "\x1b[1~", k(KeyCode::home)},
-                             SequenceCase{"vt220 End", "\x1b[4~", k(KeyCode::end)},
-                             SequenceCase{"vt220 F13", "\x1b[25~", k(KeyCode::refused)},
-                             SequenceCase{"tmux Ctrl-Left", "\x1bOd", k(KeyCode::word_left)},
-                             // rxvt
-                             SequenceCase{"rxvt Home", "\x1b[7~", k(KeyCode::home)},
-                             SequenceCase{"rxvt End", "\x1b[8~", k(KeyCode::end)},
-                             SequenceCase{"rxvt Ctrl-Left", "\x1bOd", k(KeyCode::word_left)},
-                             SequenceCase{"rxvt Ctrl-Right", "\x1bOc", k(KeyCode::word_right)},
-                             SequenceCase{"rxvt Ctrl-End", "\x1b[8^", k(KeyCode::erase_to_end)},
-                             SequenceCase{"rxvt Ctrl-Home", "\x1b[7^", k(KeyCode::refused)},
-                             SequenceCase{"rxvt Ctrl-PgDn", "\x1b[6^", k(KeyCode::refused)},
-                             SequenceCase{"rxvt Shift-F1", "\x1b[23$", k(KeyCode::refused)},
-                             SequenceCase{"rxvt Shift-Del", "\x1b[3$", k(KeyCode::unnamed)},
-                             SequenceCase{"rxvt Shift-Left", "\x1b[d", k(KeyCode::unnamed)},
-                             SequenceCase{"rxvt Ctrl-Shift-F2", "\x1b[12@", k(KeyCode::refused)},
-                             // Linux console
-                             SequenceCase{"linux F1", "\x1b[[A", k(KeyCode::function_key)},
-                             SequenceCase{"linux F5", "\x1b[[E", k(KeyCode::function_key)},
-                             SequenceCase{"linux Home", "\x1b[1~", k(KeyCode::home)},
-                             // Single bytes and Alt
-                             SequenceCase{"Backspace 127", "\x7f", k(KeyCode::backspace)},
-                             SequenceCase{"Backspace 8", "\x08", k(KeyCode::backspace)},
-                             SequenceCase{"lone Esc", "\x1b", k(KeyCode::erase_line)},
-                             SequenceCase{"Alt-x", "\x1bx", k(KeyCode::refused)},
-                             SequenceCase{"Alt-5",
-                                          "\x1b"
-                                          "5",
-                                          k(KeyCode::refused)},
-                             SequenceCase{"Alt-minus", "\x1b-", k(KeyCode::refused)},
-                             SequenceCase{"Alt-equals", "\x1b=", k(KeyCode::refused)},
-                             SequenceCase{"Alt-comma", "\x1b,", k(KeyCode::unnamed)},
-                             SequenceCase{"Alt-Left", "\x1b\x1b[D", k(KeyCode::unnamed)},
-                             SequenceCase{"unknown CSI", "\x1b[?1;2;3x", k(KeyCode::unnamed)},
-                             SequenceCase{"CSI with intermediates", "\x1b[1 q", k(KeyCode::unnamed)},
-                             SequenceCase{"Ctrl-C", "\x03", k(KeyCode::interrupt)},
-                             SequenceCase{"Ctrl-S", "\x13", Key::character(0x13)},
-                             SequenceCase{"UTF-8 e acute", "\xc3\xa9", Key::character(0x82)},
-                             SequenceCase{"UTF-8 box corner", "\xe2\x94\x8c", Key::character(0xDA)},
-                             SequenceCase{"UTF-8 without a glyph", "\xe2\x82\xac", k(KeyCode::unnamed)}));
 
 TEST(KeyDecoder, AnIncompleteSequenceWaitsForMoreBytes) {
   KeyDecoder decoder({}, 127, true);
@@ -114,13 +28,14 @@ TEST(KeyDecoder, AnIncompleteSequenceWaitsForMoreBytes) {
   decoder.feed(';');
   decoder.feed('5');
   decoder.feed('D');
-  EXPECT_EQ(decoder.next(true), k(KeyCode::word_left));
+  EXPECT_EQ(decoder.next(true), KeyEvent::named(KeyName::left, ctrl));
   EXPECT_FALSE(decoder.has_pending());
 }
 
 TEST(KeyDecoder, TheBytesOfAnUnknownSequenceNeverBecomeCharacters) {
   EXPECT_EQ(decode("a\x1b[200~b"),
-            (std::vector<Key>{Key::character('a'), k(KeyCode::unnamed), Key::character('b')}));
+            (std::vector<KeyEvent>{KeyEvent::character('a'), KeyEvent::named(KeyName::unknown),
+                                   KeyEvent::character('b')}));
 }
 
 TEST(KeyDecoder, EscThenTypedTextIsEscAndTheText) {
@@ -128,24 +43,23 @@ TEST(KeyDecoder, EscThenTypedTextIsEscAndTheText) {
   // when the delay has passed between them; here the delay has passed.
   KeyDecoder decoder({}, 127, true);
   decoder.feed(0x1b);
-  EXPECT_EQ(decoder.next(false), k(KeyCode::erase_line));
-}
-
-TEST(KeyDecoder, SequencesTheTerminalDeclaresComeFirst) {
-  const std::vector<std::pair<std::string, Key>> declared = {{"\x1b[9~", k(KeyCode::home)},
-                                                             {"\x1bZZ", k(KeyCode::del)}};
-  EXPECT_EQ(decode("\x1b[9~", declared), std::vector<Key>{k(KeyCode::home)});
-  EXPECT_EQ(decode("\x1bZZ", declared), std::vector<Key>{k(KeyCode::del)});
+  EXPECT_EQ(decoder.next(false), KeyEvent::named(KeyName::escape));
 }
 
 TEST(KeyDecoder, TheTerminalsEraseCharacterIsBackspace) {
   KeyDecoder decoder({}, 0x17, false);
   decoder.feed(0x17);
-  EXPECT_EQ(decoder.next(true), k(KeyCode::backspace));
+  EXPECT_EQ(decoder.next(true), KeyEvent::named(KeyName::backspace));
 }
 
-TEST(KeyDecoder, WithoutUtf8BytesAreCharactersAsTheyStand) {
-  EXPECT_EQ(decode("\xe9", {}, false), std::vector<Key>{Key::character(0xE9)});
+TEST(KeyDecoder, KeysAreNamedWithTheirModifiersNotGivenAMeaning) {
+  EXPECT_EQ(decode("\x1b[A\x1b[1;2D\x1b[5;5~\x1b[15~\x1b[1;2P"),
+            (std::vector<KeyEvent>{KeyEvent::named(KeyName::up),
+                                   KeyEvent::named(KeyName::left, {true, false, false}),
+                                   KeyEvent::named(KeyName::page_up, ctrl), KeyEvent::function(5),
+                                   KeyEvent::function(1, {true, false, false})}));
+  EXPECT_EQ(decode("\x1bx\x03"),
+            (std::vector<KeyEvent>{KeyEvent::character('x', {false, true, false}), KeyEvent::character(3)}));
 }
 
 }  // namespace

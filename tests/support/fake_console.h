@@ -3,26 +3,26 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/key_source.h"
-#include "console/output_stream.h"
 #include "console/screen_model.h"
+#include "platform/key_source.h"
+#include "platform/output_stream.h"
 
 namespace quillix::testing {
 
 // Keys from a string: each byte the key it stands for, or keys given one by
 // one. Interactive keys count as waiting while any are left, as when text
 // is pasted.
-class ScriptedKeys final : public KeySource {
+class ScriptedKeys final : public host::KeySource {
  public:
   explicit ScriptedKeys(bool interactive = false) : interactive_(interactive) {}
   void type(const std::string& bytes) {
-    for (char c : bytes) keys_.push_back(key_for_byte(static_cast<std::uint8_t>(c)));
+    for (char c : bytes) keys_.push_back(host::KeyEvent::character(static_cast<std::uint8_t>(c)));
   }
-  void press(Key key) { keys_.push_back(key); }
+  void press(host::KeyEvent key) { keys_.push_back(key); }
   // Later keys are typed after a pause: they no longer count as waiting.
   void pause() { pauses_.push_back(keys_.size()); }
 
-  std::optional<Key> next_key() override {
+  std::optional<host::KeyEvent> next_key() override {
     if (next_ >= keys_.size()) return std::nullopt;
     return keys_[next_++];
   }
@@ -37,7 +37,7 @@ class ScriptedKeys final : public KeySource {
 
  private:
   bool interactive_;
-  std::vector<Key> keys_;
+  std::vector<host::KeyEvent> keys_;
   std::vector<std::size_t> pauses_;
   std::size_t next_ = 0;
 };

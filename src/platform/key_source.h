@@ -1,9 +1,9 @@
 #pragma once
 #include <optional>
 
-#include "console/key.h"
+#include "platform/key_event.h"
 
-namespace quillix {
+namespace quillix::host {
 
 // Where the line entry's keys come from: the terminal's keyboard or a
 // redirected standard input.
@@ -11,7 +11,7 @@ class KeySource {
  public:
   virtual ~KeySource() = default;
   // Waits for the next key; nothing when the input has ended.
-  virtual std::optional<Key> next_key() = 0;
+  virtual std::optional<KeyEvent> next_key() = 0;
   // Whether a key is already waiting (typed ahead).
   virtual bool key_waiting() = 0;
   // Throws away every key typed ahead and not yet read.
@@ -22,4 +22,4 @@ class KeySource {
   virtual bool interactive() const = 0;
 };
 
-}  // namespace quillix
+}  // namespace quillix::host

@@ -1,0 +1,81 @@
+#include "console/key_bindings.h"
+
+namespace quillix {
+namespace {
+
+using host::KeyName;
+
+Key of(KeyCode code) { return Key::of(code); }
+
+// A key of the cursor block: its meaning alone, another with Ctrl alone,
+// and nothing with any other modifier.
+Key with_ctrl(const host::KeyEvent& event, KeyCode plain, KeyCode ctrl) {
+  if (event.modifiers.none()) return of(plain);
+  if (event.modifiers.ctrl_only()) return of(ctrl);
+  return of(KeyCode::unnamed);
+}
+
+bool alt_refused(std::uint8_t ch) {
+  const bool alnum = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+  return alnum || ch == '-' || ch == '=';
+}
+
+}  // namespace
+
+Key key_for(const host::KeyEvent& event) {
+  switch (event.name) {
+    case KeyName::character:
+      if (event.modifiers.alt) return of(alt_refused(event.ch) ? KeyCode::refused : KeyCode::unnamed);
+      return key_for_byte(event.ch);
+    case KeyName::backspace: return of(KeyCode::backspace);
+    case KeyName::escape: return of(KeyCode::erase_line);
+    case KeyName::keypad_enter: return of(KeyCode::enter);
+    case KeyName::shift_tab: return of(KeyCode::refused);  // Shift-Tab
+    case KeyName::up:
+    case KeyName::down: return with_ctrl(event, KeyCode::refused, KeyCode::unnamed);
+    case KeyName::left: return with_ctrl(event, KeyCode::left, KeyCode::word_left);
+    case KeyName::right: return with_ctrl(event, KeyCode::right, KeyCode::word_right);
+    case KeyName::home: return with_ctrl(event, KeyCode::home, KeyCode::refused);
+    case KeyName::end: return with_ctrl(event, KeyCode::end, KeyCode::erase_to_end);
+    case KeyName::insert: return with_ctrl(event, KeyCode::insert_toggle, KeyCode::unnamed);
+    case KeyName::del: return with_ctrl(event, KeyCode::del, KeyCode::unnamed);
+    case KeyName::page_up:
+    case KeyName::page_down: return with_ctrl(event, KeyCode::refused, KeyCode::refused);
+    case KeyName::function:
+      // F1 to F12 do nothing; with a modifier, and the higher numbers (the
+      // function keys with Shift, Ctrl or Alt), they are refused.
+      return of(event.number <= 12 && event.modifiers.none() ? KeyCode::function_key : KeyCode::refused);
+    case KeyName::unknown:
+    case KeyName::terminal_changed: return of(KeyCode::unnamed);
+  }
+  return of(KeyCode::unnamed);
+}
+
+Key key_for_byte(std::uint8_t byte) {
+  switch (byte) {
+    case 0: return of(KeyCode::refused);  // Ctrl-2
+    case 2: return of(KeyCode::word_left);
+    case 3: return of(KeyCode::interrupt);
+    case 5: return of(KeyCode::erase_to_end);
+    case 6: return of(KeyCode::word_right);
+    case 7: return of(KeyCode::refused);
+    case 8: return of(KeyCode::backspace);
+    case 9: return of(KeyCode::tab);
+    case 10: return of(KeyCode::line_feed);
+    case 11: return of(KeyCode::home);
+    case 12: return of(KeyCode::refused);  // Ctrl-Home
+    case 13: return of(KeyCode::enter);
+    case 14: return of(KeyCode::end);
+    case 18: return of(KeyCode::insert_toggle);
+    case 20: return of(KeyCode::key_labels);
+    case 21: return of(KeyCode::erase_line);
+    case 27: return of(KeyCode::erase_line);
+    case 28: return of(KeyCode::right);
+    case 29: return of(KeyCode::left);
+    case 30: return of(KeyCode::refused);  // Up
+    case 31: return of(KeyCode::refused);  // Down
+    default: return Key::character(byte);  // 1, 4, 15-17, 19, 22-26 and 32-255
+  }
+}
+
+}  // namespace quillix
