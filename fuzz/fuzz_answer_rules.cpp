@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto number = quillix::convert_number(line);
     if (number.end > line.size()) std::abort();
   } catch (const quillix::RunFailure& failure) {
-    if (failure.number != quillix::failure::overflow && failure.number != quillix::failure::type_mismatch) {
+    if (failure.failure() != quillix::Failure::overflow &&
+        failure.failure() != quillix::Failure::type_mismatch) {
       std::abort();
     }
   }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,17 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out("s", std::ios::binary | std::ios::trunc);
     out.write(source.data(), static_cast<std::streamsize>(source.size()));
   }
-  int failure = 0;
+  std::optional<quillix::Failure> failure;
+  quillix::OpenFiles files;
   try {
-    quillix::build_help_file(quillix::AnswerRecord{"s", "h", static_cast<std::int16_t>(count)});
+    quillix::build_help_file(files, quillix::AnswerRecord{"s", "h", static_cast<std::int16_t>(count)});
   } catch (const quillix::RunFailure& raised) {
-    failure = raised.number;
+    failure = raised.failure();
   }
-  quillix::close_all_files();
+  files.close_all();
   const std::string help = read_all("h");
   if (read_all("s") != source) std::abort();
   if (count > 64) {
-    if (failure != quillix::failure::illegal_function_call || !help.empty()) std::abort();
+    if (failure != quillix::Failure::illegal_function_call || !help.empty()) std::abort();
     return 0;
   }
   const std::vector<std::string> lines = quillix::testing::reference_lines(source);
@@ -60,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& line : lines) body += line.size() + 2;
   bool long_line = false;
   for (const std::string& line : lines) long_line = long_line || line.size() > 32766;
-  if (long_line) return failure == quillix::failure::illegal_function_call ? 0 : (std::abort(), 0);
-  if (failure == quillix::failure::overflow) return 0;  // a message beyond 16-bit reach
-  if (failure != 0 || help.size() != 4 * static_cast<std::size_t>(count) + body) std::abort();
+  if (long_line) return failure == quillix::Failure::illegal_function_call ? 0 : (std::abort(), 0);
+  if (failure == quillix::Failure::overflow) return 0;  // a message beyond 16-bit reach
+  if (failure || help.size() != 4 * static_cast<std::size_t>(count) + body) std::abort();
 
   // Message k's text: from 3 bytes after its marker line's copy through
   // the last byte of its last text line.

@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_expanded(path.expanded_name());
     if (path.host_path().empty() || path.host_path()[0] != '/') std::abort();
   } catch (const quillix::RunFailure& failure) {
-    if (failure.number != quillix::failure::bad_file_name &&
-        failure.number != quillix::failure::device_unavailable) {
+    if (failure.failure() != quillix::Failure::bad_file_name &&
+        failure.failure() != quillix::Failure::device_unavailable) {
       std::abort();
     }
   }

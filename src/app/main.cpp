@@ -5,12 +5,14 @@
 #include <new>
 #include <optional>
 
+#include "app/console_device_output.h"
 #include "app/main_run.h"
 #include "console/console.h"
+#include "console/screen_model.h"
 #include "fail/failure_table.h"
 #include "fail/run_ending.h"
 #include "fail/run_failure.h"
-#include "files/console_devices.h"
+#include "files/open_files.h"
 #include "platform/fd_output.h"
 #include "platform/memory_reserve.h"
 #include "platform/standard_streams.h"
@@ -20,37 +22,62 @@
 // version stands in the program itself, for `strings` and package checks.
 [[gnu::used]] static const char program_version[] = "quillix " QUILLIX_VERSION;
 
+namespace {
+
+using namespace quillix;
+
+// Writes the report of a start-up check: the text alone, with no module and
+// no location, without allocating anything.
+int start_up_failure(Failure failure) {
+  const std::string_view text = failure_text(failure);
+  host::write_fully(STDOUT_FILENO, "\r\n", 2);
+  host::write_fully(STDOUT_FILENO, text.data(), text.size());
+  host::write_fully(STDOUT_FILENO, "\r\n", 2);
+  return static_cast<int>(failure);
+}
+
+// Ends a run that ran out of memory before its console was there.
+[[noreturn]] void out_of_memory_at_start(std::unique_ptr<host::TerminalSession>& session) {
+  if (session) session->restore();
+  std::exit(start_up_failure(Failure::out_of_memory));
+}
+
+}  // namespace
+
 int main() {
-  using namespace quillix;
   host::open_closed_standard_streams();
-  if (!host::reserve_memory_for_ending()) {
-    // A start-up check: the text alone, with no module and no location,
-    // written without allocating anything.
-    const std::string_view text = failure_text(failure::out_of_memory);
-    host::write_fully(STDOUT_FILENO, "\r\n", 2);
-    host::write_fully(STDOUT_FILENO, text.data(), text.size());
-    host::write_fully(STDOUT_FILENO, "\r\n", 2);
-    return failure::out_of_memory;
-  }
+  if (!host::reserve_memory_for_ending()) return start_up_failure(Failure::out_of_memory);
+
+  // The terminal is changed only once all of the session is in place, so a
+  // start that runs out of memory leaves it as it was.
   std::unique_ptr<host::TerminalSession> session;
   std::optional<ScreenModel> screen;
   std::optional<Console> console;
+  std::optional<ConsoleDeviceOutput> devices;
+  std::optional<OpenFiles> files;
+  std::optional<RunEnding> ending;
   try {
-    // The terminal is changed only once all of the session is in place, so
-    // a start that runs out of memory leaves it as it was.
     session = host::TerminalSession::start();
     screen.emplace(session->screen_size().rows, session->screen_size().columns, session->screen_sink());
     console.emplace(session->flags(), *screen, session->keys(), session->out(), session.get());
-    register_stop_console(&*console);
-    register_console_devices(&*console);
-    main_run(*console);
-  } catch (const RunFailure& failure) {
-    fail_run(failure.number);
+    devices.emplace(*console);
+    files.emplace(&*devices);
+    ending.emplace(*console, *files);
   } catch (const std::bad_alloc&) {
-    fail_run(failure::out_of_memory);
+    out_of_memory_at_start(session);
+  }
+
+  // Every way the run can end goes through the orderly stop, so the files
+  // are closed and the terminal is given back.
+  try {
+    main_run(*console, *files, *ending);
+  } catch (const RunFailure& failure) {
+    ending->fail_run(failure.number);
+  } catch (const RunBreak&) {
+    ending->break_run();
+  } catch (const std::bad_alloc&) {
+    ending->fail_run(static_cast<std::uint8_t>(Failure::out_of_memory));
   } catch (const std::exception&) {
-    // Whatever else goes wrong still ends through the orderly stop, so the
-    // files are closed and the terminal is given back.
-    fail_run(255);
+    ending->fail_run(static_cast<std::uint8_t>(Failure::unprintable_error));
   }
 }

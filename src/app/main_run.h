@@ -1,10 +1,12 @@
 #pragma once
 #include "console/console.h"
+#include "fail/run_ending.h"
+#include "files/open_files.h"
 
 namespace quillix {
 
 // The whole run: screen cleared, banner, the three questions, the help file
-// build and the normal end. Does not return.
-[[noreturn]] void main_run(Console& console);
+// build into files and the normal end through ending. Does not return.
+[[noreturn]] void main_run(Console& console, OpenFiles& files, RunEnding& ending);
 
 }  // namespace quillix

@@ -38,7 +38,7 @@ Converted<std::int16_t> convert_radix(std::string_view line, std::size_t i) {
   unsigned long value = 0;
   while (i < line.size() && digit_value(line[i]) < static_cast<int>(base)) {
     value = value * base + static_cast<unsigned>(digit_value(line[i]));
-    if (value > 0xFFFF) raise_failure(failure::overflow);
+    if (value > 0xFFFF) raise_failure(Failure::overflow);
     ++i;
   }
   // Every suffix accepts a 16-bit pattern as it stands.
@@ -122,7 +122,7 @@ std::int16_t rounded(const DecimalNumber& number) {
   if (number.digits.empty()) return 0;
   const std::string text = (number.negative ? "-" : "") + number.digits + "e" + std::to_string(number.scale);
   const double value = std::strtod(text.c_str(), nullptr);
-  if (!std::isfinite(value) || value <= -32769.0 || value >= 32768.0) raise_failure(failure::overflow);
+  if (!std::isfinite(value) || value <= -32769.0 || value >= 32768.0) raise_failure(Failure::overflow);
   // Within that range the fraction left after truncation is exact, so the
   // halves are told apart without the floating-point environment.
   long whole = static_cast<long>(value);
@@ -130,7 +130,7 @@ std::int16_t rounded(const DecimalNumber& number) {
   const bool odd = whole % 2 != 0;
   if (fraction > 0.5 || (fraction == 0.5 && odd)) ++whole;
   if (fraction < -0.5 || (fraction == -0.5 && odd)) --whole;
-  if (whole < -32768 || whole > 32767) raise_failure(failure::overflow);
+  if (whole < -32768 || whole > 32767) raise_failure(Failure::overflow);
   return static_cast<std::int16_t>(whole);
 }
 
@@ -165,10 +165,10 @@ Converted<std::int16_t> convert_number(std::string_view line) {
   const bool whole = fits_as_written(number, value);
   switch (suffix) {
     case '%':
-      if (!whole) raise_failure(failure::type_mismatch);
+      if (!whole) raise_failure(Failure::type_mismatch);
       return {value, end};
     case '&':
-      if (number.has_point || number.has_exponent) raise_failure(failure::type_mismatch);
+      if (number.has_point || number.has_exponent) raise_failure(Failure::type_mismatch);
       break;
     default: break;
   }

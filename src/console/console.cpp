@@ -4,7 +4,6 @@
 
 #include "console/answer_view.h"
 #include "console/key_bindings.h"
-#include "fail/run_ending.h"
 #include "fail/run_failure.h"
 
 namespace quillix {
@@ -114,7 +113,7 @@ std::string Console::read_answer_line() {
   const auto next_key = [this]() -> std::optional<Key> {
     std::optional<host::KeyEvent> event = keys_.next_key();
     // The line read so far is dropped when the input ends before Enter.
-    if (!event) raise_failure(failure::input_past_end);
+    if (!event) raise_failure(Failure::input_past_end);
     if (event->name == host::KeyName::terminal_changed) return std::nullopt;
     return key_for(*event);
   };
@@ -157,7 +156,7 @@ std::string Console::read_answer_line() {
           view.show(editor_.line(), editor_.line().size());
           screen_.finish(CursorShape::hidden);
         }
-        break_run();
+        throw RunBreak{};
       case EditOutcome::accept:
         if (echo) {
           view.show(editor_.line(), editor_.line().size());

@@ -6,7 +6,6 @@
 #include "console/line_editor.h"
 #include "console/screen_model.h"
 #include "fail/stop_console.h"
-#include "files/console_devices.h"
 #include "platform/console_host.h"
 #include "platform/key_source.h"
 #include "platform/output_stream.h"
@@ -17,8 +16,9 @@ class AnswerView;
 
 // The console of the dialogue: the screen operations, printing (to the
 // screen, or to standard output as bytes with CR LF line ends when it is
-// redirected) and the line entry.
-class Console final : public StopConsole, public ConsoleDevices {
+// redirected) and the line entry. The orderly stop sees it as its
+// StopConsole.
+class Console final : public StopConsole {
  public:
   Console(ConsoleFlags flags, ScreenModel& screen, host::KeySource& keys, OutputStream& out,
           ConsoleHost* host = nullptr);
@@ -31,8 +31,9 @@ class Console final : public StopConsole, public ConsoleDevices {
   void print_line(std::string_view text);
   void line_end();
   void beep();
-  // Reads one answer line with the editor's keys. The break key takes the
-  // break ending; a redirected input that ends first raises failure 62.
+  // Reads one answer line with the editor's keys. The break key throws
+  // RunBreak, after the cursor moved to the end of the typed text; a
+  // redirected input that ends first raises failure 62.
   std::string read_answer_line();
 
   const ConsoleFlags& flags() const { return flags_; }
@@ -44,9 +45,8 @@ class Console final : public StopConsole, public ConsoleDevices {
   void wait_for_key() override;
   void give_back() override;
 
-  // ConsoleDevices
-  void write_screen(std::string_view bytes) override;
-  void write_console(std::string_view bytes) override { write_direct(bytes); }
+  // What the SCRN: device writes: the screen, whatever standard output is.
+  void write_screen(std::string_view bytes);
 
  private:
   bool echo_on_screen() const { return flags_.input_is_console || flags_.output_is_console; }

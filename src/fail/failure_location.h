@@ -28,9 +28,4 @@ inline constexpr std::uint16_t build = 0x007B;
 inline constexpr std::uint16_t end_run = 0x0080;
 }  // namespace call_site
 
-// The main run names the call it is about to make; a failure report uses the
-// location of the most recent one.
-void enter_call_site(std::uint16_t position);
-FailureLocation current_failure_location();
-
 }  // namespace quillix

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fail/run_failure.h"
+
 namespace quillix {
 
 // Codes of the fixed phrases; failure texts are 0x1000 plus the number.
@@ -18,7 +20,9 @@ inline constexpr std::uint16_t break_text = 0x800D;
 // gives the text of failure 255, "Unprintable error".
 std::string_view lookup_text(std::uint16_t code);
 
-// The text of failure number n.
+// The text of failure number n (any number: one without a text of its own
+// is "Unprintable error").
 std::string_view failure_text(int n);
+inline std::string_view failure_text(Failure failure) { return failure_text(static_cast<int>(failure)); }
 
 }  // namespace quillix

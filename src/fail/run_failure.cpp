@@ -2,6 +2,6 @@
 
 namespace quillix {
 
-void raise_failure(int n) { throw RunFailure{static_cast<std::uint8_t>(n)}; }
+void raise_failure(Failure failure) { throw RunFailure{static_cast<std::uint8_t>(failure)}; }
 
 }  // namespace quillix

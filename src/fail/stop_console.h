@@ -3,9 +3,8 @@
 
 namespace quillix {
 
-// What the ending of a run needs from the console. The console of the run
-// registers itself; with none registered the ending writes to standard
-// output and waits for nothing.
+// What the ending of a run needs from the console, which is given to it
+// when the run starts.
 class StopConsole {
  public:
   virtual ~StopConsole() = default;
@@ -20,7 +19,5 @@ class StopConsole {
   // Gives the keyboard, the interrupt-key checking and the screen back.
   virtual void give_back() = 0;
 };
-
-void register_stop_console(StopConsole* console);
 
 }  // namespace quillix

@@ -3,8 +3,8 @@
 
 namespace quillix {
 
-// What the built-in devices SCRN: and CONS: write to. The run's console
-// registers itself; with none registered their output is dropped.
+// What the built-in devices SCRN: and CONS: write to: the run's console,
+// given to the open files when they are made.
 class ConsoleDevices {
  public:
   virtual ~ConsoleDevices() = default;
@@ -13,8 +13,5 @@ class ConsoleDevices {
   // CONS: the console's standard output.
   virtual void write_console(std::string_view bytes) = 0;
 };
-
-void register_console_devices(ConsoleDevices* devices);
-ConsoleDevices* registered_console_devices();
 
 }  // namespace quillix

@@ -6,26 +6,55 @@
 
 #include <array>
 #include <cerrno>
+#include <optional>
 
 #include "fail/run_failure.h"
-#include "files/console_devices.h"
 #include "files/serial_options.h"
 
 namespace quillix {
 namespace {
 
-struct DeviceEntry {
-  std::string_view name;
-  Device device;
+// What each purpose of an open gives for a device: nothing where it is
+// accepted, else the failure it is refused with.
+struct Refusals {
+  std::optional<Failure> as_source;     // open for reading
+  std::optional<Failure> as_help_file;  // open for writing
+  std::optional<Failure> as_table;      // open for record update
 };
 
-constexpr std::array device_table{
-    DeviceEntry{"KYBD", Device::keyboard}, DeviceEntry{"SCRN", Device::screen},
-    DeviceEntry{"CONS", Device::console},  DeviceEntry{"COM1", Device::com1},
-    DeviceEntry{"COM2", Device::com2},     DeviceEntry{"LPT1", Device::lpt1},
-    DeviceEntry{"LPT2", Device::lpt2},     DeviceEntry{"LPT3", Device::lpt3},
-    DeviceEntry{"PIPE", Device::pipe},
+enum class Kind { keyboard, screen, console, serial, printer, pipe };
+
+// One row for every built-in device: its name, what stands behind it on
+// this host, and its refusals.
+struct DeviceRow {
+  std::string_view name;
+  Device device;
+  Kind kind;
+  const char* node;  // the host's device node, for a port or a printer
+  Refusals refusals;
 };
+
+constexpr auto bad_mode = Failure::bad_file_mode;
+constexpr auto unavailable = Failure::device_unavailable;
+
+const std::array device_table{
+    DeviceRow{"KYBD", Device::keyboard, Kind::keyboard, nullptr, {std::nullopt, bad_mode, bad_mode}},
+    DeviceRow{"SCRN", Device::screen, Kind::screen, nullptr, {bad_mode, std::nullopt, std::nullopt}},
+    DeviceRow{"CONS", Device::console, Kind::console, nullptr, {bad_mode, std::nullopt, bad_mode}},
+    DeviceRow{"COM1", Device::com1, Kind::serial, "/dev/ttyS0", {}},
+    DeviceRow{"COM2", Device::com2, Kind::serial, "/dev/ttyS1", {}},
+    DeviceRow{"LPT1", Device::lpt1, Kind::printer, "/dev/lp0", {bad_mode, std::nullopt, std::nullopt}},
+    DeviceRow{"LPT2", Device::lpt2, Kind::printer, "/dev/lp1", {bad_mode, std::nullopt, std::nullopt}},
+    DeviceRow{"LPT3", Device::lpt3, Kind::printer, "/dev/lp2", {bad_mode, std::nullopt, std::nullopt}},
+    DeviceRow{"PIPE", Device::pipe, Kind::pipe, nullptr, {unavailable, unavailable, unavailable}},
+};
+
+const DeviceRow& row_of(Device device) {
+  for (const DeviceRow& row : device_table) {
+    if (row.device == device) return row;
+  }
+  return device_table.back();
+}
 
 char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -33,38 +62,44 @@ char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a
 // raises the failure their table gives.
 class BuiltInDevice : public OpenFile {
  public:
-  std::size_t read_some(std::uint8_t*, std::size_t) override { raise_failure(failure::bad_file_mode); }
+  std::size_t read_some(std::uint8_t*, std::size_t) override { raise_failure(Failure::bad_file_mode); }
   std::size_t read_size() const override { return 1; }
   bool ctrl_z_ends_input() const override { return false; }
-  void write(const std::uint8_t*, std::size_t) override { raise_failure(failure::bad_file_mode); }
-  void write_record(long, std::uint16_t) override { raise_failure(failure::bad_file_mode); }
+  void write(const std::uint8_t*, std::size_t) override { raise_failure(Failure::bad_file_mode); }
+  void write_record(long, std::uint16_t) override { raise_failure(Failure::bad_file_mode); }
   void close() override {}
 };
 
 // KYBD: as help source its first end-of-file test is an illegal call.
 class KeyboardDevice final : public BuiltInDevice {
  public:
-  void check_end_test() override { raise_failure(failure::illegal_function_call); }
+  void check_end_test() override { raise_failure(Failure::illegal_function_call); }
 };
 
 // SCRN: the help file's bytes appear on the screen; records cannot be.
 class ScreenDevice final : public BuiltInDevice {
  public:
+  explicit ScreenDevice(ConsoleDevices* console) : console_(console) {}
   void write(const std::uint8_t* data, std::size_t size) override {
-    if (ConsoleDevices* console = registered_console_devices()) {
-      console->write_screen(std::string_view(reinterpret_cast<const char*>(data), size));
-    }
+    if (console_ != nullptr)
+      console_->write_screen(std::string_view(reinterpret_cast<const char*>(data), size));
   }
+
+ private:
+  ConsoleDevices* console_;
 };
 
 // CONS: the help file's bytes go to the console's standard output.
 class ConsoleDevice final : public BuiltInDevice {
  public:
+  explicit ConsoleDevice(ConsoleDevices* console) : console_(console) {}
   void write(const std::uint8_t* data, std::size_t size) override {
-    if (ConsoleDevices* console = registered_console_devices()) {
-      console->write_console(std::string_view(reinterpret_cast<const char*>(data), size));
-    }
+    if (console_ != nullptr)
+      console_->write_console(std::string_view(reinterpret_cast<const char*>(data), size));
   }
+
+ private:
+  ConsoleDevices* console_;
 };
 
 // A host node (printer or serial port) opened for the run.
@@ -89,10 +124,10 @@ class NodeDevice : public BuiltInDevice {
   int fd_;
 
  private:
-  int write_failure(int err) const {
-    if (printer_ && err == ENOSPC) return failure::out_of_paper;
-    if (err == ETIMEDOUT || err == EAGAIN || err == EBUSY) return failure::device_timeout;
-    return failure::device_io_error;
+  Failure write_failure(int err) const {
+    if (printer_ && err == ENOSPC) return Failure::out_of_paper;
+    if (err == ETIMEDOUT || err == EAGAIN || err == EBUSY) return Failure::device_timeout;
+    return Failure::device_io_error;
   }
   void release() {
     if (fd_ >= 0) ::close(fd_);
@@ -105,7 +140,7 @@ class NodeDevice : public BuiltInDevice {
 class PrinterDevice final : public NodeDevice {
  public:
   explicit PrinterDevice(int fd) : NodeDevice(fd, true) {}
-  void write_record(long, std::uint16_t) override { raise_failure(failure::bad_record_length); }
+  void write_record(long, std::uint16_t) override { raise_failure(Failure::bad_record_length); }
 };
 
 // COM1: and COM2: read a byte at a time (nothing is read after a carriage
@@ -123,15 +158,15 @@ class SerialDevice final : public NodeDevice {
     for (;;) {
       ssize_t n = ::read(fd_, buffer, 1);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) raise_failure(failure::device_io_error);
+      if (n < 0) raise_failure(Failure::device_io_error);
       return static_cast<std::size_t>(n);
     }
   }
   bool swallows_line_feed() const override { return false; }
 
   void write_record(long record, std::uint16_t value) override {
-    if (record < 1) raise_failure(failure::bad_record_number);
-    if (record > 2) raise_failure(failure::illegal_function_call);
+    if (record < 1) raise_failure(Failure::bad_record_number);
+    if (record > 2) raise_failure(Failure::illegal_function_call);
     const auto bytes = record_bytes(value);
     write(bytes.data(), static_cast<std::size_t>(record));
   }
@@ -145,37 +180,25 @@ class SerialDevice final : public NodeDevice {
   termios saved_;
 };
 
-// The host node behind a serial port or printer.
-const char* device_node(Device device) {
-  switch (device) {
-    case Device::com1: return "/dev/ttyS0";
-    case Device::com2: return "/dev/ttyS1";
-    case Device::lpt1: return "/dev/lp0";
-    case Device::lpt2: return "/dev/lp1";
-    case Device::lpt3: return "/dev/lp2";
-    default: return "";
-  }
-}
-
 // Opens a device node; a node that is missing or has no device behind it
 // makes the device unavailable.
-int open_node(Device device, int flags) {
-  const int fd = ::open(device_node(device), flags | O_CLOEXEC | O_NOCTTY);
+int open_node(const DeviceRow& row, int flags) {
+  const int fd = ::open(row.node, flags | O_CLOEXEC | O_NOCTTY);
   if (fd >= 0) return fd;
-  if (errno == EACCES || errno == EPERM) raise_failure(failure::permission_denied);
-  if (errno == EBUSY) raise_failure(failure::device_timeout);
-  raise_failure(failure::device_unavailable);
+  if (errno == EACCES || errno == EPERM) raise_failure(Failure::permission_denied);
+  if (errno == EBUSY) raise_failure(Failure::device_timeout);
+  raise_failure(Failure::device_unavailable);
 }
 
-std::unique_ptr<OpenFile> open_serial(const DeviceName& name, OpenPurpose purpose) {
+std::unique_ptr<OpenFile> open_serial(const DeviceRow& row, const DeviceName& name, OpenPurpose purpose) {
   const SerialSettings settings = parse_serial_options(name.options);
   // Opened without waiting for a carrier; reads then wait as the mode says.
-  const int fd = open_node(name.device, (purpose == OpenPurpose::read ? O_RDONLY : O_WRONLY) | O_NONBLOCK);
+  const int fd = open_node(row, (purpose == OpenPurpose::read ? O_RDONLY : O_WRONLY) | O_NONBLOCK);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   termios saved{};
   if (::tcgetattr(fd, &saved) != 0) {
     ::close(fd);
-    raise_failure(failure::device_unavailable);
+    raise_failure(Failure::device_unavailable);
   }
   termios mode = saved;
   ::cfmakeraw(&mode);
@@ -184,52 +207,47 @@ std::unique_ptr<OpenFile> open_serial(const DeviceName& name, OpenPurpose purpos
   mode.c_cc[VTIME] = 10;  // tenths of a second: the end of the input
   if (::tcsetattr(fd, TCSANOW, &mode) != 0) {
     ::close(fd);
-    raise_failure(failure::device_unavailable);
+    raise_failure(Failure::device_unavailable);
   }
   return std::make_unique<SerialDevice>(fd, saved);
 }
 
-bool is_printer(Device d) { return d == Device::lpt1 || d == Device::lpt2 || d == Device::lpt3; }
-}  // namespace
-
-bool is_serial_port(Device d) { return d == Device::com1 || d == Device::com2; }
-
-std::optional<DeviceName> device_named(std::string_view name) {
-  if (name.size() < 5 || name[4] != ':') return std::nullopt;
-  for (const DeviceEntry& entry : device_table) {
-    bool equal = true;
-    for (std::size_t i = 0; i < 4; ++i) equal = equal && to_upper(name[i]) == entry.name[i];
-    if (equal) return DeviceName{entry.device, std::string(name.substr(5))};
+std::optional<Failure> refusal(const Refusals& refusals, OpenPurpose purpose) {
+  switch (purpose) {
+    case OpenPurpose::read: return refusals.as_source;
+    case OpenPurpose::write: return refusals.as_help_file;
+    case OpenPurpose::record_update: return refusals.as_table;
   }
   return std::nullopt;
 }
 
-std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpose) {
-  const Device d = name.device;
-  std::unique_ptr<OpenFile> file;
-  if (d == Device::pipe) raise_failure(failure::device_unavailable);
-  if (purpose == OpenPurpose::read) {
-    if (d == Device::keyboard) {
-      file = std::make_unique<KeyboardDevice>();
-    } else if (is_serial_port(d)) {
-      file = open_serial(name, purpose);
-    } else {
-      raise_failure(failure::bad_file_mode);  // SCRN, CONS and the printers cannot be read
-    }
-  } else {
-    if (d == Device::keyboard) raise_failure(failure::bad_file_mode);
-    if (d == Device::console && purpose == OpenPurpose::record_update) raise_failure(failure::bad_file_mode);
-    if (d == Device::screen) {
-      file = std::make_unique<ScreenDevice>();
-    } else if (d == Device::console) {
-      file = std::make_unique<ConsoleDevice>();
-    } else if (is_printer(d)) {
-      file = std::make_unique<PrinterDevice>(open_node(d, O_WRONLY));
-    } else {
-      file = open_serial(name, purpose);
-    }
+}  // namespace
+
+bool is_serial_port(Device d) { return row_of(d).kind == Kind::serial; }
+
+std::optional<DeviceName> device_named(std::string_view name) {
+  if (name.size() < 5 || name[4] != ':') return std::nullopt;
+  for (const DeviceRow& row : device_table) {
+    bool equal = true;
+    for (std::size_t i = 0; i < 4; ++i) equal = equal && to_upper(name[i]) == row.name[i];
+    if (equal) return DeviceName{row.device, std::string(name.substr(5))};
   }
-  file->set_device_tag(static_cast<int>(d));
+  return std::nullopt;
+}
+
+std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpose, ConsoleDevices* console) {
+  const DeviceRow& row = row_of(name.device);
+  if (const std::optional<Failure> refused = refusal(row.refusals, purpose)) raise_failure(*refused);
+  std::unique_ptr<OpenFile> file;
+  switch (row.kind) {
+    case Kind::keyboard: file = std::make_unique<KeyboardDevice>(); break;
+    case Kind::screen: file = std::make_unique<ScreenDevice>(console); break;
+    case Kind::console: file = std::make_unique<ConsoleDevice>(console); break;
+    case Kind::serial: file = open_serial(row, name, purpose); break;
+    case Kind::printer: file = std::make_unique<PrinterDevice>(open_node(row, O_WRONLY)); break;
+    case Kind::pipe: raise_failure(Failure::device_unavailable);
+  }
+  file->set_device(name.device);
   return file;
 }
 

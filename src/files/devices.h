@@ -4,12 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "files/console_devices.h"
+#include "files/device.h"
 #include "files/open_file.h"
 
 namespace quillix {
-
-// The built-in devices, in the order their names are searched.
-enum class Device { keyboard = 1, screen, console, com1, com2, lpt1, lpt2, lpt3, pipe };
 
 struct DeviceName {
   Device device;
@@ -20,9 +19,10 @@ struct DeviceName {
 // four equal a device's name, ignoring letter case.
 std::optional<DeviceName> device_named(std::string_view name);
 
-// Opens a built-in device for purpose, raising the failure its device table
-// gives when it cannot be used so.
-std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpose);
+// Opens a built-in device for purpose, raising the failure its row of the
+// device table gives when it cannot be used so. SCRN: and CONS: write to
+// the console given (nowhere without one).
+std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpose, ConsoleDevices* console);
 
 bool is_serial_port(Device device);
 

@@ -42,7 +42,7 @@ class DiskFile final : public OpenFile {
   }
 
   void write_record(long record, std::uint16_t value) override {
-    if (record < 1) raise_failure(failure::bad_record_number);
+    if (record < 1) raise_failure(Failure::bad_record_number);
     const auto bytes = record_bytes(value);
     host::write_at(file_, static_cast<off_t>(record - 1) * record_length_, bytes.data(), bytes.size());
   }
@@ -117,7 +117,7 @@ class CharDeviceFile final : public OpenFile {
   }
 
   void write_record(long record, std::uint16_t value) override {
-    if (record < 1) raise_failure(failure::bad_record_number);
+    if (record < 1) raise_failure(Failure::bad_record_number);
     const auto bytes = record_bytes(value);
     write(bytes.data(), bytes.size());
   }

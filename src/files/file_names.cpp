@@ -12,7 +12,7 @@ namespace {
 std::string working_directory() {
   std::string buffer(4096, '\0');
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-    if (errno != ERANGE) raise_failure(failure::device_unavailable);
+    if (errno != ERANGE) raise_failure(Failure::device_unavailable);
     buffer.resize(buffer.size() * 2);
   }
   return buffer.c_str();
@@ -21,7 +21,7 @@ std::string working_directory() {
 }  // namespace
 
 ExaminedName examine_name(std::string_view name) {
-  if (name.empty()) raise_failure(failure::bad_file_name_or_number);
+  if (name.empty()) raise_failure(Failure::bad_file_name_or_number);
   ExaminedName examined;
   if (std::optional<DeviceName> device = device_named(name)) {
     examined.device = std::move(device);

@@ -13,7 +13,7 @@ constexpr std::size_t base_name_length = 8;
 char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-[[noreturn]] void bad_name() { raise_failure(failure::bad_file_name); }
+[[noreturn]] void bad_name() { raise_failure(Failure::bad_file_name); }
 
 // Builds one part character by character: letters upper-cased, refused
 // characters refused, a dot put in before a ninth character of a part
@@ -135,7 +135,7 @@ ExpandedPath expand_name(std::string_view name, const std::string& working_direc
   if (rest.empty() || !is_separator(rest.front())) {
     // Only drive C: has a current directory; an absolute path needs none,
     // so another drive's absence shows only when the file is opened.
-    if (path.drive != current_drive) raise_failure(failure::device_unavailable);
+    if (path.drive != current_drive) raise_failure(Failure::device_unavailable);
     path.parts = working_directory_parts(working_directory);
   } else {
     separator = rest.front();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "files/device.h"
 #include "platform/file_identity.h"
 
 namespace quillix {
@@ -51,10 +52,10 @@ class OpenFile {
   const std::string& expanded_name() const { return expanded_name_; }
   void set_expanded_name(std::string name) { expanded_name_ = std::move(name); }
 
-  // The built-in device this file is (0 for none), so that a port cannot be
-  // opened twice.
-  int device_tag() const { return device_tag_; }
-  void set_device_tag(int tag) { device_tag_ = tag; }
+  // The built-in device this file is, if it is one, so that a port cannot
+  // be opened twice.
+  const std::optional<Device>& device() const { return device_; }
+  void set_device(Device device) { device_ = device; }
 
   // Device and inode of a file reached by path, for telling two names of
   // one file apart; none for a built-in device.
@@ -63,7 +64,7 @@ class OpenFile {
 
  private:
   std::string expanded_name_;
-  int device_tag_ = 0;
+  std::optional<Device> device_;
   std::optional<host::FileIdentity> identity_;
 };
 

@@ -21,7 +21,7 @@ constexpr std::array speeds{
     Speed{57600, B57600}, Speed{115200, B115200},
 };
 
-[[noreturn]] void bad_options() { raise_failure(failure::bad_file_name); }
+[[noreturn]] void bad_options() { raise_failure(Failure::bad_file_name); }
 
 std::vector<std::string> fields_of(std::string_view options) {
   std::vector<std::string> fields;

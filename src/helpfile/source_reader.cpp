@@ -70,7 +70,7 @@ void SourceReader::store_plain_run() {
   if (holds_nul_) narrow_to(nul);
   if (holds_ctrl_z_) narrow_to(ctrl_z);
   if (line_.size() + static_cast<std::size_t>(end - start) > longest_source_line) {
-    raise_failure(failure::illegal_function_call);
+    raise_failure(Failure::illegal_function_call);
   }
   line_.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(end - start));
   position_ += static_cast<std::size_t>(end - start);
@@ -111,7 +111,7 @@ std::string_view SourceReader::read_line() {
       if (swallows_line_feed_ && peek_byte() == lf) ++position_;
       return line_;
     }
-    if (line_.size() == longest_source_line) raise_failure(failure::illegal_function_call);
+    if (line_.size() == longest_source_line) raise_failure(Failure::illegal_function_call);
     line_.push_back(static_cast<char>(b));
     after_line_feed = b == lf;
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include "fail/run_failure.h"
 
 namespace quillix::host {
 
@@ -8,6 +9,6 @@ enum class FileOperation { open_read, open_write, open_update, read, write, clos
 
 // The failure number for errno value err met during operation op.
 // missing_directory tells whether a directory on the path does not exist.
-int failure_for_errno(FileOperation op, int err, bool missing_directory);
+Failure failure_for_errno(FileOperation op, int err, bool missing_directory);
 
 }  // namespace quillix::host

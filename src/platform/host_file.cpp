@@ -35,7 +35,7 @@ int open_retrying(const std::string& path, int flags) {
   }
 }
 
-[[noreturn]] void close_and_raise(int fd, int number) {
+[[noreturn]] void close_and_raise(int fd, Failure number) {
   ::close(fd);
   raise_failure(number);
 }
@@ -56,19 +56,19 @@ HostFile finish_open(int fd, int lock, FileOperation op, const IdentityRule& rul
     int err = errno;
     close_and_raise(fd, failure_for_errno(op, err, false));
   }
-  if (S_ISDIR(st.st_mode)) close_and_raise(fd, failure::path_file_access_error);
+  if (S_ISDIR(st.st_mode)) close_and_raise(fd, Failure::path_file_access_error);
   HostFile file;
   file.fd = fd;
   file.char_device = S_ISCHR(st.st_mode);
   file.identity = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   for (const FileIdentity& open : rule.refused) {
-    if (open == file.identity) close_and_raise(fd, failure::file_already_open);
+    if (open == file.identity) close_and_raise(fd, Failure::file_already_open);
   }
-  if (rule.expected && *rule.expected != file.identity) close_and_raise(fd, failure::path_file_access_error);
+  if (rule.expected && *rule.expected != file.identity) close_and_raise(fd, Failure::path_file_access_error);
   if (S_ISREG(st.st_mode) && ::flock(fd, lock | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd);
-    raise_failure(err == EWOULDBLOCK ? failure::permission_denied : failure_for_errno(op, err, false));
+    raise_failure(err == EWOULDBLOCK ? Failure::permission_denied : failure_for_errno(op, err, false));
   }
   return file;
 }
@@ -96,7 +96,7 @@ HostFile open_for_update(const std::string& path, std::optional<FileIdentity> ex
     // Only a new file: a dangling link put in the name's place makes no
     // file where it points, and whatever appeared meanwhile is not taken.
     fd = open_retrying(path, O_RDWR | O_CREAT | O_EXCL);
-    if (fd < 0 && errno == EEXIST) raise_failure(failure::path_file_access_error);
+    if (fd < 0 && errno == EEXIST) raise_failure(Failure::path_file_access_error);
     if (fd >= 0) return finish_open(fd, LOCK_EX, FileOperation::open_update);
   }
   if (fd < 0) raise_open_failure(FileOperation::open_update, errno, path);
@@ -120,8 +120,9 @@ void write_all(HostFile& file, const void* data, std::size_t size) {
     if (n < 0 && errno == EINTR) continue;
     if (n > 0 && static_cast<std::size_t>(n) == size) return;
     // A short write means the disk took no more: what it took stays.
-    int number = n >= 0 ? failure::disk_full : failure_for_errno(FileOperation::write, errno, false);
-    if (number == failure::disk_full) {
+    const Failure number =
+        n >= 0 ? Failure::disk_full : failure_for_errno(FileOperation::write, errno, false);
+    if (number == Failure::disk_full) {
       ::close(file.fd);
       file.fd = -1;
     }
@@ -130,12 +131,12 @@ void write_all(HostFile& file, const void* data, std::size_t size) {
 }
 
 void write_at(HostFile& file, off_t position, const void* data, std::size_t size) {
-  if (position < 0) raise_failure(failure::bad_record_number);
+  if (position < 0) raise_failure(Failure::bad_record_number);
   const char* bytes = static_cast<const char*>(data);
   while (size > 0) {
     ssize_t n = ::pwrite(file.fd, bytes, size, position);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EINVAL) raise_failure(failure::bad_record_number);
+    if (n < 0 && errno == EINVAL) raise_failure(Failure::bad_record_number);
     if (n <= 0) raise_failure(failure_for_errno(FileOperation::write, errno, false));
     bytes += n;
     position += n;

@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "helpfile/help_file_reader.h"
-#include "platform/positioned_file.h"
 
 namespace {
 
@@ -50,15 +51,38 @@ int fail_usage(const std::string& message) {
   return usage_error;
 }
 
-// Only the table and the bytes of the entries shown are read, with
-// positioned reads, so memory does not grow with the file.
-std::string text_of(const quillix::host::PositionedFile& file, const quillix::InspectedEntry& e,
-                    std::size_t limit) {
+// A help file read at chosen positions: only the table and the bytes of
+// the entries shown are read, so memory does not grow with the file.
+class HelpFileBytes {
+ public:
+  explicit HelpFileBytes(const std::string& path) : in_(path, std::ios::binary) {
+    std::error_code error;
+    // A device or a pipe has no size: nothing of it is a table.
+    if (std::filesystem::is_regular_file(path, error)) size_ = std::filesystem::file_size(path, error);
+    if (error) size_ = 0;
+  }
+  bool readable() const { return static_cast<bool>(in_); }
+  std::uint64_t size() const { return size_; }
+  // Up to count bytes at position; fewer where the file ends.
+  std::string read_at(std::uint64_t position, std::size_t count) {
+    std::string bytes(count, '\0');
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(position));
+    in_.read(bytes.data(), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in_.gcount(), 0)));
+    return bytes;
+  }
+
+ private:
+  std::ifstream in_;
+  std::uint64_t size_ = 0;
+};
+
+std::string text_of(HelpFileBytes& file, const quillix::InspectedEntry& e, std::size_t limit) {
   return file.read_at(e.entry.offset, std::min<std::size_t>(e.entry.length, limit));
 }
 
-void show_table(const std::vector<quillix::InspectedEntry>& entries,
-                const quillix::host::PositionedFile& file) {
+void show_table(const std::vector<quillix::InspectedEntry>& entries, HelpFileBytes& file) {
   std::printf("entry  offset  length  text\n");
   for (const quillix::InspectedEntry& e : entries) {
     std::printf("%5d  %6u  %6u  ", e.number, e.entry.offset, e.entry.length);
@@ -100,17 +124,20 @@ int main(int argc, char** argv) {
       return fail_usage(std::string("K must be a whole number from 1 to N, not '") + argv[3] + "'");
   }
 
-  std::string error;
-  const std::optional<quillix::host::PositionedFile> file =
-      quillix::host::PositionedFile::open(argv[1], error);
-  if (!file) {
-    std::cerr << "quillix-inspect: cannot read " << argv[1] << ": " << error << "\n";
+  std::error_code kind_error;
+  if (std::filesystem::is_directory(argv[1], kind_error)) {
+    std::cerr << "quillix-inspect: cannot read " << argv[1] << ": " << std::strerror(EISDIR) << "\n";
+    return usage_error;
+  }
+  HelpFileBytes file(argv[1]);
+  if (!file.readable()) {
+    std::cerr << "quillix-inspect: cannot read " << argv[1] << ": " << std::strerror(errno) << "\n";
     return usage_error;
   }
   const std::size_t table_bytes = quillix::table_size(*count);
-  const auto inspected = quillix::inspect_table(file->read_at(0, table_bytes), file->size(), *count);
+  const auto inspected = quillix::inspect_table(file.read_at(0, table_bytes), file.size(), *count);
   if (!inspected) {
-    std::cerr << "quillix-inspect: " << argv[1] << " holds " << file->size()
+    std::cerr << "quillix-inspect: " << argv[1] << " holds " << file.size()
               << " bytes, fewer than its table of " << *count << " entries (" << table_bytes << " bytes)\n";
     return some_unreadable;
   }
@@ -124,11 +151,11 @@ int main(int argc, char** argv) {
                                   : " reaches past the end of the file\n");
       return some_unreadable;
     }
-    const std::string text = text_of(*file, e, e.entry.length);
+    const std::string text = text_of(file, e, e.entry.length);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return all_readable;
   }
-  show_table(entries, *file);
+  show_table(entries, file);
   for (const auto& e : entries) {
     if (!e.readable()) return some_unreadable;
   }

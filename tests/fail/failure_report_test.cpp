@@ -56,10 +56,10 @@ TEST(FailureTable, FixedPhrases) {
   EXPECT_EQ(lookup_text(0x8001), "Unprintable error");
 }
 
-TEST(ExitStatus, FollowsTheEndingCode) {
-  EXPECT_EQ(exit_status_for(0), 0);
-  EXPECT_EQ(exit_status_for(53), 53);
-  EXPECT_EQ(exit_status_for(break_code), 130);
+TEST(ExitStatus, FollowsTheEnding) {
+  EXPECT_EQ(exit_status_for(Ending{}), 0);
+  EXPECT_EQ(exit_status_for(Ending{Ending::Kind::failure, 53}), 53);
+  EXPECT_EQ(exit_status_for(Ending{Ending::Kind::break_key, 0}), 130);
 }
 
 }  // namespace

@@ -23,14 +23,14 @@ class OpeningFiles : public ::testing::Test {
     write_file(dir_.file("help.txt"), source);
     ::mkdir(dir_.file("sub").c_str(), 0755);
   }
-  ~OpeningFiles() override { close_all_files(); }
+  ~OpeningFiles() override { files_.close_all(); }
 
   // The failure the build raises for these names (0 for none).
   int build(const std::string& source_name, const std::string& target_name, int count = 1) {
     try {
-      build_help_file(AnswerRecord{source_name, target_name, static_cast<std::int16_t>(count)});
+      build_help_file(files_, AnswerRecord{source_name, target_name, static_cast<std::int16_t>(count)});
     } catch (const RunFailure& failure) {
-      close_all_files();
+      files_.close_all();
       return failure.number;
     }
     return 0;
@@ -38,6 +38,7 @@ class OpeningFiles : public ::testing::Test {
 
   TempDir dir_;
   testing::InDirectory in_dir_;
+  OpenFiles files_;
 };
 
 TEST_F(OpeningFiles, ATargetThatDesignatesTheSourceIsRefusedInEveryForm) {
@@ -113,16 +114,16 @@ TEST_F(OpeningFiles, OpenRulesComeInTheirOrder) {
     }
     return 0;
   };
-  EXPECT_EQ(failure_of([] { open_file(0, "help.txt", OpenPurpose::read); }), 52);
-  EXPECT_EQ(failure_of([] { open_file(256, "help.txt", OpenPurpose::read); }), 52);
-  EXPECT_EQ(failure_of([] { open_file(1, "", OpenPurpose::read); }), 52);
-  EXPECT_EQ(failure_of([] { open_file(3, "help.txt", OpenPurpose::read, 0); }), 5);
-  EXPECT_EQ(failure_of([] { open_file(3, "help.txt", OpenPurpose::read); }), 0);
-  EXPECT_EQ(failure_of([] { open_file(3, "other.txt", OpenPurpose::read); }), 55);  // number in use
-  EXPECT_EQ(failure_of([] { open_file(4, "a+b", OpenPurpose::read); }), 64);        // the name comes first
-  EXPECT_EQ(failure_of([] { open_file(4, "com1:", OpenPurpose::read, -5); }), 5);
-  close_file(3);
-  close_file(3);  // closing a number that is not open does nothing
+  EXPECT_EQ(failure_of([this] { files_.open(0, "help.txt", OpenPurpose::read); }), 52);
+  EXPECT_EQ(failure_of([this] { files_.open(256, "help.txt", OpenPurpose::read); }), 52);
+  EXPECT_EQ(failure_of([this] { files_.open(1, "", OpenPurpose::read); }), 52);
+  EXPECT_EQ(failure_of([this] { files_.open(3, "help.txt", OpenPurpose::read, 0); }), 5);
+  EXPECT_EQ(failure_of([this] { files_.open(3, "help.txt", OpenPurpose::read); }), 0);
+  EXPECT_EQ(failure_of([this] { files_.open(3, "other.txt", OpenPurpose::read); }), 55);  // number in use
+  EXPECT_EQ(failure_of([this] { files_.open(4, "a+b", OpenPurpose::read); }), 64);  // the name comes first
+  EXPECT_EQ(failure_of([this] { files_.open(4, "com1:", OpenPurpose::read, -5); }), 5);
+  files_.close(3);
+  files_.close(3);  // closing a number that is not open does nothing
 }
 
 }  // namespace

@@ -37,18 +37,19 @@ class HelpBuild : public ::testing::Test {
     write_file(dir_.file("help.txt"), source);
     BuildResult result;
     try {
-      build_help_file(
-          AnswerRecord{dir_.file("help.txt"), dir_.file("help.hlp"), static_cast<std::int16_t>(count)});
+      build_help_file(files_, AnswerRecord{dir_.file("help.txt"), dir_.file("help.hlp"),
+                                           static_cast<std::int16_t>(count)});
     } catch (const RunFailure& failure) {
       result.failure = failure.number;
     }
-    close_all_files();  // as the orderly stop does
+    files_.close_all();  // as the orderly stop does
     result.help_file = read_file(dir_.file("help.hlp"));
     EXPECT_EQ(read_file(dir_.file("help.txt")), source) << "the help source changed";
     return result;
   }
 
   TempDir dir_;
+  OpenFiles files_;
 };
 
 TEST_F(HelpBuild, EmptySourceGivesATableOfZeroEntries) {
@@ -140,12 +141,12 @@ TEST_F(HelpBuild, AnExistingLongerHelpFileIsReplacedWhole) {
 TEST_F(HelpBuild, TheSameNameForTargetIsRefusedBeforeAnythingIsWritten) {
   write_file(dir_.file("help.txt"), "/\r\nabc\r\n");
   try {
-    build_help_file(AnswerRecord{dir_.file("help.txt"), dir_.file("help.txt"), 1});
+    build_help_file(files_, AnswerRecord{dir_.file("help.txt"), dir_.file("help.txt"), 1});
     FAIL() << "no failure raised";
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.number, 55);
   }
-  close_all_files();
+  files_.close_all();
   EXPECT_EQ(read_file(dir_.file("help.txt")), "/\r\nabc\r\n");
 }
 
@@ -164,12 +165,12 @@ INSTANTIATE_TEST_SUITE_P(Counts, CountOutsideTheTable,
 TEST_F(HelpBuild, MissingSourceLeavesTheTargetUntouched) {
   write_file(dir_.file("help.hlp"), "keep me");
   try {
-    build_help_file(AnswerRecord{dir_.file("absent.txt"), dir_.file("help.hlp"), 1});
+    build_help_file(files_, AnswerRecord{dir_.file("absent.txt"), dir_.file("help.hlp"), 1});
     FAIL() << "no failure raised";
   } catch (const RunFailure& failure) {
     EXPECT_EQ(failure.number, 53);
   }
-  close_all_files();
+  files_.close_all();
   EXPECT_EQ(read_file(dir_.file("help.hlp")), "keep me");
 }
 

@@ -18,16 +18,12 @@ using testing::write_file;
 std::vector<std::string> lines_of(const std::string& bytes) {
   TempDir dir;
   write_file(dir.file("source"), bytes);
-  open_file(1, dir.file("source"), OpenPurpose::read);
+  OpenFiles files;
+  files.open(1, dir.file("source"), OpenPurpose::read);
   std::vector<std::string> lines;
-  try {
-    SourceReader reader(open_file_number(1));
-    while (!reader.at_end()) lines.emplace_back(reader.read_line());
-  } catch (...) {
-    close_all_files();
-    throw;
-  }
-  close_all_files();
+  SourceReader reader(files.file(1));
+  while (!reader.at_end()) lines.emplace_back(reader.read_line());
+  files.close_all();
   return lines;
 }
 
