@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(source.data(), static_cast<std::streamsize>(source.size()));
   }
   std::optional<quillix::Failure> failure;
-  quillix::OpenFiles files;
+  const quillix::host::HostDirectories directories;
+  quillix::OpenFiles files(directories);
   try {
     quillix::build_help_file(files, quillix::AnswerRecord{"s", "h", static_cast<std::int16_t>(count)});
   } catch (const quillix::RunFailure& raised) {

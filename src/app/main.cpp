@@ -13,6 +13,7 @@
 #include "fail/run_ending.h"
 #include "fail/run_failure.h"
 #include "files/open_files.h"
+#include "platform/directories.h"
 #include "platform/fd_output.h"
 #include "platform/memory_reserve.h"
 #include "platform/standard_streams.h"
@@ -54,6 +55,7 @@ int main() {
   std::optional<ScreenModel> screen;
   std::optional<Console> console;
   std::optional<ConsoleDeviceOutput> devices;
+  host::HostDirectories directories;
   std::optional<OpenFiles> files;
   std::optional<RunEnding> ending;
   try {
@@ -61,7 +63,7 @@ int main() {
     screen.emplace(session->screen_size().rows, session->screen_size().columns, session->screen_sink());
     console.emplace(session->flags(), *screen, session->keys(), session->out(), session.get());
     devices.emplace(*console);
-    files.emplace(&*devices);
+    files.emplace(directories, &*devices);
     ending.emplace(*console, *files);
   } catch (const std::bad_alloc&) {
     out_of_memory_at_start(session);

@@ -4,6 +4,7 @@
 
 #include "app/answer_rules.h"
 #include "fail/run_failure.h"
+#include "platform/ascii.h"
 
 namespace quillix {
 namespace {
@@ -11,10 +12,8 @@ namespace {
 constexpr int significant_digits = 18;
 constexpr long long exponent_cap = 100000;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 int digit_value(char c) {
-  c = upper(c);
+  c = ascii_upper(c);
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return 99;
@@ -29,10 +28,10 @@ std::int16_t as_pattern(unsigned value) {
 Converted<std::int16_t> convert_radix(std::string_view line, std::size_t i) {
   ++i;  // the ampersand
   unsigned base = 8;
-  if (i < line.size() && upper(line[i]) == 'H') {
+  if (i < line.size() && ascii_upper(line[i]) == 'H') {
     base = 16;
     ++i;
-  } else if (i < line.size() && upper(line[i]) == 'O') {
+  } else if (i < line.size() && ascii_upper(line[i]) == 'O') {
     ++i;
   }
   unsigned long value = 0;
@@ -97,7 +96,7 @@ DecimalNumber parse_decimal(std::string_view line, std::size_t i) {
       i = skip_blanks(line, i + 1);
     }
   }
-  if (i < line.size() && (upper(line[i]) == 'E' || upper(line[i]) == 'D')) {
+  if (i < line.size() && (ascii_upper(line[i]) == 'E' || ascii_upper(line[i]) == 'D')) {
     number.has_exponent = true;
     i = skip_blanks(line, i + 1);
     bool negative_exponent = false;

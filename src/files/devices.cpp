@@ -1,15 +1,14 @@
 #include "files/devices.h"
 
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <optional>
 
 #include "fail/run_failure.h"
 #include "files/serial_options.h"
+#include "platform/ascii.h"
+#include "platform/host_file.h"
+#include "platform/raw_mode.h"
 
 namespace quillix {
 namespace {
@@ -55,8 +54,6 @@ const DeviceRow& row_of(Device device) {
   }
   return device_table.back();
 }
-
-char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Base of the devices that only one direction suits; what they cannot do
 // raises the failure their table gives.
@@ -109,13 +106,8 @@ class NodeDevice : public BuiltInDevice {
   ~NodeDevice() override { release(); }
 
   void write(const std::uint8_t* data, std::size_t size) override {
-    while (size > 0) {
-      ssize_t n = ::write(fd_, data, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) raise_failure(write_failure(n < 0 ? errno : ENOSPC));
-      data += n;
-      size -= static_cast<std::size_t>(n);
-    }
+    const host::Transferred written = host::write_all(fd_, data, size);
+    if (written.error != 0) raise_failure(write_failure(written.error));
   }
 
   void close() override { release(); }
@@ -130,7 +122,7 @@ class NodeDevice : public BuiltInDevice {
     return Failure::device_io_error;
   }
   void release() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) host::close_descriptor(fd_);
     fd_ = -1;
   }
   bool printer_;
@@ -143,24 +135,20 @@ class PrinterDevice final : public NodeDevice {
   void write_record(long, std::uint16_t) override { raise_failure(Failure::bad_record_length); }
 };
 
-// COM1: and COM2: read a byte at a time (nothing is read after a carriage
-// return; the end is reached when no byte comes within a second) and
-// written as given; a record number is a count of the value's bytes to send.
+// COM1: and COM2: in raw mode with the line the options give, read a byte
+// at a time (nothing is read after a carriage return; the end is reached
+// when no byte comes within a second) and written as given; a record
+// number is a count of the value's bytes to send.
 class SerialDevice final : public NodeDevice {
  public:
-  SerialDevice(int fd, const termios& saved) : NodeDevice(fd, false), saved_(saved) {}
-  ~SerialDevice() override {
-    if (fd_ >= 0) ::tcsetattr(fd_, TCSADRAIN, &saved_);
-  }
+  SerialDevice(int fd, host::RawTerminal raw) : NodeDevice(fd, false), raw_(std::move(raw)) {}
+  ~SerialDevice() override { raw_.leave(); }
 
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
     if (size == 0) return 0;
-    for (;;) {
-      ssize_t n = ::read(fd_, buffer, 1);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) raise_failure(Failure::device_io_error);
-      return static_cast<std::size_t>(n);
-    }
+    const host::Transferred read = host::read_some(fd_, buffer, 1);
+    if (read.error != 0) raise_failure(Failure::device_io_error);
+    return read.bytes;
   }
   bool swallows_line_feed() const override { return false; }
 
@@ -172,44 +160,35 @@ class SerialDevice final : public NodeDevice {
   }
 
   void close() override {
-    if (fd_ >= 0) ::tcsetattr(fd_, TCSADRAIN, &saved_);
+    raw_.leave();
     NodeDevice::close();
   }
 
  private:
-  termios saved_;
+  host::RawTerminal raw_;
 };
 
 // Opens a device node; a node that is missing or has no device behind it
 // makes the device unavailable.
-int open_node(const DeviceRow& row, int flags) {
-  const int fd = ::open(row.node, flags | O_CLOEXEC | O_NOCTTY);
-  if (fd >= 0) return fd;
-  if (errno == EACCES || errno == EPERM) raise_failure(Failure::permission_denied);
-  if (errno == EBUSY) raise_failure(Failure::device_timeout);
+int open_node(const DeviceRow& row, host::Access access, bool without_waiting) {
+  const host::Opened opened =
+      without_waiting ? host::open_without_waiting(row.node, access) : host::open_path(row.node, access);
+  if (opened.fd >= 0) return opened.fd;
+  if (opened.error == EACCES || opened.error == EPERM) raise_failure(Failure::permission_denied);
+  if (opened.error == EBUSY) raise_failure(Failure::device_timeout);
   raise_failure(Failure::device_unavailable);
 }
 
 std::unique_ptr<OpenFile> open_serial(const DeviceRow& row, const DeviceName& name, OpenPurpose purpose) {
-  const SerialSettings settings = parse_serial_options(name.options);
-  // Opened without waiting for a carrier; reads then wait as the mode says.
-  const int fd = open_node(row, (purpose == OpenPurpose::read ? O_RDONLY : O_WRONLY) | O_NONBLOCK);
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  termios saved{};
-  if (::tcgetattr(fd, &saved) != 0) {
-    ::close(fd);
+  const host::SerialLine line = parse_serial_options(name.options);
+  const int fd =
+      open_node(row, purpose == OpenPurpose::read ? host::Access::read : host::Access::write, true);
+  std::optional<host::RawTerminal> raw = host::RawTerminal::enter(fd, line);
+  if (!raw) {
+    host::close_descriptor(fd);
     raise_failure(Failure::device_unavailable);
   }
-  termios mode = saved;
-  ::cfmakeraw(&mode);
-  apply_serial_settings(settings, mode);
-  mode.c_cc[VMIN] = 0;
-  mode.c_cc[VTIME] = 10;  // tenths of a second: the end of the input
-  if (::tcsetattr(fd, TCSANOW, &mode) != 0) {
-    ::close(fd);
-    raise_failure(Failure::device_unavailable);
-  }
-  return std::make_unique<SerialDevice>(fd, saved);
+  return std::make_unique<SerialDevice>(fd, std::move(*raw));
 }
 
 std::optional<Failure> refusal(const Refusals& refusals, OpenPurpose purpose) {
@@ -229,7 +208,7 @@ std::optional<DeviceName> device_named(std::string_view name) {
   if (name.size() < 5 || name[4] != ':') return std::nullopt;
   for (const DeviceRow& row : device_table) {
     bool equal = true;
-    for (std::size_t i = 0; i < 4; ++i) equal = equal && to_upper(name[i]) == row.name[i];
+    for (std::size_t i = 0; i < 4; ++i) equal = equal && ascii_upper(name[i]) == row.name[i];
     if (equal) return DeviceName{row.device, std::string(name.substr(5))};
   }
   return std::nullopt;
@@ -244,7 +223,9 @@ std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpos
     case Kind::screen: file = std::make_unique<ScreenDevice>(console); break;
     case Kind::console: file = std::make_unique<ConsoleDevice>(console); break;
     case Kind::serial: file = open_serial(row, name, purpose); break;
-    case Kind::printer: file = std::make_unique<PrinterDevice>(open_node(row, O_WRONLY)); break;
+    case Kind::printer:
+      file = std::make_unique<PrinterDevice>(open_node(row, host::Access::write, false));
+      break;
     case Kind::pipe: raise_failure(Failure::device_unavailable);
   }
   file->set_device(name.device);

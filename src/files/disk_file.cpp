@@ -1,32 +1,92 @@
 #include "files/disk_file.h"
 
-#include <termios.h>
-#include <unistd.h>
-
-#include <vector>
+#include <algorithm>
+#include <optional>
 
 #include "fail/run_failure.h"
+#include "files/errno_map.h"
+#include "files/host_opens.h"
+#include "platform/host_file.h"
+#include "platform/raw_mode.h"
 
 namespace quillix {
 namespace {
 
 constexpr std::size_t disk_read_size = 64 * 1024;
+// The record length of an open that names none.
 constexpr int default_record_bytes = 128;
+
+// The operations on an open host file, each raising the failure its
+// refusal means; a file whose write or close failed is given up first.
+class HostDescriptor {
+ public:
+  explicit HostDescriptor(HostFile file) : file_(file) {}
+  HostDescriptor(const HostDescriptor&) = delete;
+  HostDescriptor& operator=(const HostDescriptor&) = delete;
+  ~HostDescriptor() { give_up(); }
+
+  const HostFile& file() const { return file_; }
+  bool open() const { return file_.fd >= 0; }
+
+  std::size_t read_some(std::uint8_t* buffer, std::size_t size) {
+    const host::Transferred read = host::read_some(file_.fd, buffer, size);
+    if (read.error != 0) raise_failure(failure_for_errno(FileOperation::read, read.error, false));
+    return read.bytes;
+  }
+
+  // Writes all bytes; when the disk takes fewer, what it took stays and the
+  // file is given up before "Disk full" is raised.
+  void write_all(const void* data, std::size_t size) {
+    const host::Transferred written = host::write_all(file_.fd, data, size);
+    if (written.error == 0) return;
+    const Failure failure = failure_for_errno(FileOperation::write, written.error, false);
+    if (failure == Failure::disk_full) give_up();
+    raise_failure(failure);
+  }
+
+  // Writes all bytes at a position; a position that cannot be set is a bad
+  // record number.
+  void write_at(long long position, const void* data, std::size_t size) {
+    if (position < 0) raise_failure(Failure::bad_record_number);
+    const host::Transferred written = host::write_all_at(file_.fd, static_cast<off_t>(position), data, size);
+    if (written.error == EINVAL) raise_failure(Failure::bad_record_number);
+    if (written.error != 0) raise_failure(failure_for_errno(FileOperation::write, written.error, false));
+  }
+
+  void cut() {
+    if (const int err = host::cut(file_.fd); err != 0) {
+      raise_failure(failure_for_errno(FileOperation::write, err, false));
+    }
+  }
+
+  void close() {
+    if (file_.fd < 0) return;
+    const int fd = file_.fd;
+    file_.fd = -1;
+    if (const int err = host::close_descriptor(fd); err != 0) {
+      raise_failure(failure_for_errno(FileOperation::close, err, false));
+    }
+  }
+
+  void give_up() {
+    if (file_.fd >= 0) host::close_descriptor(file_.fd);
+    file_.fd = -1;
+  }
+
+ private:
+  HostFile file_;
+};
 
 // A regular file. Reads go through a large buffer (the reader's); writes are
 // collected into 512-byte blocks. A file opened for writing is cut to length
 // 0 just before its first block goes out, or at its close.
 class DiskFile final : public OpenFile {
  public:
-  DiskFile(host::HostFile file, OpenPurpose purpose, int record_length)
-      : file_(file), cut_pending_(purpose == OpenPurpose::write), record_length_(record_length) {}
-
-  ~DiskFile() override {
-    if (file_.fd >= 0) ::close(file_.fd);
-  }
+  DiskFile(HostFile file, OpenPurpose purpose, int record_length)
+      : host_(file), cut_pending_(purpose == OpenPurpose::write), record_length_(record_length) {}
 
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
-    return host::read_some(file_, buffer, size);
+    return host_.read_some(buffer, size);
   }
   std::size_t read_size() const override { return disk_read_size; }
 
@@ -44,18 +104,18 @@ class DiskFile final : public OpenFile {
   void write_record(long record, std::uint16_t value) override {
     if (record < 1) raise_failure(Failure::bad_record_number);
     const auto bytes = record_bytes(value);
-    host::write_at(file_, static_cast<off_t>(record - 1) * record_length_, bytes.data(), bytes.size());
+    host_.write_at(static_cast<long long>(record - 1) * record_length_, bytes.data(), bytes.size());
   }
 
   void close() override {
-    if (file_.fd < 0) return;
+    if (!host_.open()) return;
     try {
       write_block();
     } catch (...) {
-      give_up();
+      host_.give_up();
       throw;
     }
-    host::close_file(file_);
+    host_.close();
   }
 
  private:
@@ -63,20 +123,15 @@ class DiskFile final : public OpenFile {
   void write_block() {
     if (cut_pending_) {
       cut_pending_ = false;
-      host::cut_here(file_);
+      host_.cut();
     }
     if (used_ == 0) return;
     const std::size_t size = used_;
     used_ = 0;
-    host::write_all(file_, block_.data(), size);
+    host_.write_all(block_.data(), size);
   }
 
-  void give_up() {
-    if (file_.fd >= 0) ::close(file_.fd);
-    file_.fd = -1;
-  }
-
-  host::HostFile file_;
+  HostDescriptor host_;
   bool cut_pending_;
   int record_length_;
   std::array<std::uint8_t, write_block_size> block_{};
@@ -86,22 +141,15 @@ class DiskFile final : public OpenFile {
 // A character device reached by path. It is handled one byte at a time:
 // byte 26 is an ordinary byte when read and is never passed when written,
 // nothing is buffered or cut, and records follow one another unpositioned.
+// A terminal is in raw mode while it is open; read as a help source, its
+// input ends when no byte comes for a second.
 class CharDeviceFile final : public OpenFile {
  public:
-  explicit CharDeviceFile(host::HostFile file) : file_(file) {
-    if (host::is_terminal(file_.fd) && ::tcgetattr(file_.fd, &saved_) == 0) {
-      termios raw = saved_;
-      ::cfmakeraw(&raw);
-      // Read as a help source, the input ends when no byte comes for a second.
-      raw.c_cc[VMIN] = 0;
-      raw.c_cc[VTIME] = 10;
-      raw_mode_ = ::tcsetattr(file_.fd, TCSANOW, &raw) == 0;
-    }
-  }
-  ~CharDeviceFile() override { release(); }
+  explicit CharDeviceFile(HostFile file)
+      : host_(file), raw_(file.terminal ? host::RawTerminal::enter(file.fd) : std::nullopt) {}
 
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
-    return host::read_some(file_, buffer, std::min<std::size_t>(size, 1));
+    return host_.read_some(buffer, std::min<std::size_t>(size, 1));
   }
   std::size_t read_size() const override { return 1; }
   bool ctrl_z_ends_input() const override { return false; }
@@ -110,7 +158,7 @@ class CharDeviceFile final : public OpenFile {
     std::size_t start = 0;
     for (std::size_t i = 0; i <= size; ++i) {
       if (i == size || data[i] == 26) {
-        if (i > start) host::write_all(file_, data + start, i - start);
+        if (i > start) host_.write_all(data + start, i - start);
         start = i + 1;
       }
     }
@@ -123,45 +171,35 @@ class CharDeviceFile final : public OpenFile {
   }
 
   void close() override {
-    if (file_.fd < 0) return;
-    restore_mode();
-    host::close_file(file_);
+    if (!host_.open()) return;
+    if (raw_) raw_->leave();
+    host_.close();
   }
 
  private:
-  void restore_mode() {
-    if (raw_mode_) ::tcsetattr(file_.fd, TCSANOW, &saved_);
-    raw_mode_ = false;
-  }
-  void release() {
-    if (file_.fd < 0) return;
-    restore_mode();
-    ::close(file_.fd);
-    file_.fd = -1;
-  }
-
-  host::HostFile file_;
-  termios saved_{};
-  bool raw_mode_ = false;
+  // Members go in reverse order: the modes are given back before the
+  // descriptor closes.
+  HostDescriptor host_;
+  std::optional<host::RawTerminal> raw_;
 };
 
 }  // namespace
 
-std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose purpose, int record_length,
+std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose purpose,
+                                         std::optional<int> record_length,
                                          std::span<const host::FileIdentity> open_identities,
                                          std::optional<host::FileIdentity> expected) {
-  host::HostFile file;
+  HostFile file;
   switch (purpose) {
-    case OpenPurpose::read: file = host::open_for_reading(path); break;
-    case OpenPurpose::write: file = host::open_for_writing(path, open_identities); break;
-    case OpenPurpose::record_update: file = host::open_for_update(path, expected); break;
+    case OpenPurpose::read: file = open_for_reading(path); break;
+    case OpenPurpose::write: file = open_for_writing(path, open_identities); break;
+    case OpenPurpose::record_update: file = open_for_update(path, expected); break;
   }
   std::unique_ptr<OpenFile> opened;
   if (file.char_device) {
     opened = std::make_unique<CharDeviceFile>(file);
   } else {
-    int length = record_length == default_record_length ? default_record_bytes : record_length;
-    opened = std::make_unique<DiskFile>(file, purpose, length);
+    opened = std::make_unique<DiskFile>(file, purpose, record_length.value_or(default_record_bytes));
   }
   opened->set_identity(file.identity);
   return opened;

@@ -18,7 +18,8 @@ inline constexpr std::size_t write_block_size = 512;
 // descriptor that is one of the open files; the open for record update
 // refuses with "Path/File access error" an existing file that is not the
 // expected one.
-std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose purpose, int record_length,
+std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose purpose,
+                                         std::optional<int> record_length,
                                          std::span<const host::FileIdentity> open_identities,
                                          std::optional<host::FileIdentity> expected);
 

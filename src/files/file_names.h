@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "files/devices.h"
+#include "platform/directories.h"
 
 namespace quillix {
 
@@ -22,6 +23,6 @@ struct ExaminedName {
 // a device name selects the device; any other name is expanded against the
 // working directory (raising its refusals) and found on the host without
 // regard to letter case.
-ExaminedName examine_name(std::string_view name);
+ExaminedName examine_name(std::string_view name, const host::Directories& directories);
 
 }  // namespace quillix

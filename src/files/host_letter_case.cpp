@@ -1,27 +1,24 @@
 #include "files/host_letter_case.h"
 
-#include <dirent.h>
-#include <strings.h>
-#include <sys/stat.h>
-
-#include <memory>
+#include "platform/ascii.h"
 
 namespace quillix {
 namespace {
 
-bool exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+bool equal_ignoring_case(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
+  }
+  return true;
 }
 
 // The entry of directory that equals name ignoring ASCII case, or empty.
-std::string matching_entry(const std::string& directory, const std::string& name) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.c_str()), ::closedir);
-  if (!dir) return {};
+std::string matching_entry(const host::Directories& directories, const std::string& directory,
+                           const std::string& name) {
   std::string best;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    const std::string candidate = entry->d_name;
-    if (candidate.size() != name.size() || ::strcasecmp(candidate.c_str(), name.c_str()) != 0) continue;
+  for (const std::string& candidate : directories.entries(directory)) {
+    if (!equal_ignoring_case(candidate, name)) continue;
     if (best.empty() || candidate < best) best = candidate;
   }
   return best;
@@ -29,7 +26,7 @@ std::string matching_entry(const std::string& directory, const std::string& name
 
 }  // namespace
 
-std::string resolve_letter_case(const std::string& host_path) {
+std::string resolve_letter_case(const std::string& host_path, const host::Directories& directories) {
   std::string resolved;
   bool found_so_far = true;
   std::size_t start = 1;  // host paths are absolute
@@ -38,8 +35,8 @@ std::string resolve_letter_case(const std::string& host_path) {
     if (end == std::string::npos) end = host_path.size();
     std::string component = host_path.substr(start, end - start);
     const std::string directory = resolved.empty() ? "/" : resolved;
-    if (found_so_far && !component.empty() && !exists(resolved + "/" + component)) {
-      const std::string match = matching_entry(directory, component);
+    if (found_so_far && !component.empty() && !directories.exists(resolved + "/" + component)) {
+      const std::string match = matching_entry(directories, directory, component);
       if (match.empty()) {
         found_so_far = false;
       } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fail/run_failure.h"
+#include "platform/ascii.h"
 
 namespace quillix {
 namespace {
@@ -10,7 +11,6 @@ namespace {
 constexpr std::string_view refused_characters = "\"+,:;<=>[]|";
 constexpr std::size_t base_name_length = 8;
 
-char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 [[noreturn]] void bad_name() { raise_failure(Failure::bad_file_name); }
@@ -34,7 +34,7 @@ class PartBuilder {
       dot_seen_ = true;
     }
     if (!dot_seen_) ++base_length_;
-    append(to_upper(c), c);
+    append(ascii_upper(c), c);
   }
 
   PathPart take(char separator) {
@@ -95,7 +95,7 @@ std::vector<PathPart> working_directory_parts(const std::string& directory) {
       PathPart part;
       part.typed = directory.substr(start, end - start);
       part.upper = part.typed;
-      std::transform(part.upper.begin(), part.upper.end(), part.upper.begin(), to_upper);
+      std::transform(part.upper.begin(), part.upper.end(), part.upper.begin(), ascii_upper);
       parts.push_back(std::move(part));
     }
     start = end + 1;
@@ -128,7 +128,7 @@ ExpandedPath expand_name(std::string_view name, const std::string& working_direc
   ExpandedPath path;
   std::string_view rest = name;
   if (name.size() >= 2 && name[1] == ':') {
-    path.drive = to_upper(name[0]);
+    path.drive = ascii_upper(name[0]);
     rest.remove_prefix(2);
   }
   char separator = '\\';

@@ -13,9 +13,6 @@ namespace quillix {
 // What a file is opened for.
 enum class OpenPurpose { read, write, record_update };
 
-// The record length of an open that names none.
-inline constexpr int default_record_length = -1;
-
 // A record's 16-bit value as it is written: low byte first.
 inline std::array<std::uint8_t, 2> record_bytes(std::uint16_t value) {
   return {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};

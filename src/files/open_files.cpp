@@ -15,13 +15,12 @@ bool OpenFiles::device_is_open(Device device) const {
   return false;
 }
 
-void OpenFiles::open(int number, std::string_view name, OpenPurpose purpose, int record_length,
+void OpenFiles::open(int number, std::string_view name, OpenPurpose purpose, std::optional<int> record_length,
                      std::optional<host::FileIdentity> expected) {
-  ExaminedName examined = examine_name(name);
+  ExaminedName examined = examine_name(name, directories_);
   if (number < 1 || number > highest_file_number) raise_failure(Failure::bad_file_name_or_number);
   if (files_[number]) raise_failure(Failure::file_already_open);
-  if (record_length != default_record_length && record_length < 1)
-    raise_failure(Failure::illegal_function_call);
+  if (record_length && *record_length < 1) raise_failure(Failure::illegal_function_call);
   if (examined.device) {
     // A serial port serves one open at a time.
     if (is_serial_port(examined.device->device) && device_is_open(examined.device->device)) {

@@ -6,6 +6,7 @@
 
 #include "files/console_devices.h"
 #include "files/open_file.h"
+#include "platform/directories.h"
 
 namespace quillix {
 
@@ -16,16 +17,19 @@ inline constexpr int highest_file_number = 255;
 class OpenFiles {
  public:
   // SCRN: and CONS: write to the console given (nowhere without one).
-  explicit OpenFiles(ConsoleDevices* console = nullptr) : console_(console) {}
+  // Names are looked up in the directories given.
+  explicit OpenFiles(const host::Directories& directories, ConsoleDevices* console = nullptr)
+      : directories_(directories), console_(console) {}
   OpenFiles(const OpenFiles&) = delete;
   OpenFiles& operator=(const OpenFiles&) = delete;
 
   // Opens name under file number for purpose. The name is examined first;
   // the number must be free and lie in 1 to 255; the record length must be
-  // the default or positive. The first rule broken raises its failure and
+  // the default (none given) or positive. The first rule broken raises its failure and
   // nothing is opened. An open for record update given the identity of the
   // file it must find refuses any other existing file.
-  void open(int number, std::string_view name, OpenPurpose purpose, int record_length = default_record_length,
+  void open(int number, std::string_view name, OpenPurpose purpose,
+            std::optional<int> record_length = std::nullopt,
             std::optional<host::FileIdentity> expected = std::nullopt);
 
   // The file open under number; "Bad file name or number" when none is.
@@ -43,6 +47,7 @@ class OpenFiles {
  private:
   bool device_is_open(Device device) const;
 
+  const host::Directories& directories_;
   ConsoleDevices* console_;
   std::array<std::unique_ptr<OpenFile>, highest_file_number + 1> files_;
 };

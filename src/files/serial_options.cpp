@@ -1,25 +1,19 @@
 #include "files/serial_options.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "fail/run_failure.h"
+#include "platform/ascii.h"
 
 namespace quillix {
 namespace {
 
-struct Speed {
-  long baud;
-  speed_t code;
-};
-
-constexpr std::array speeds{
-    Speed{75, B75},       Speed{110, B110},       Speed{150, B150},     Speed{300, B300},
-    Speed{600, B600},     Speed{1200, B1200},     Speed{1800, B1800},   Speed{2400, B2400},
-    Speed{4800, B4800},   Speed{9600, B9600},     Speed{19200, B19200}, Speed{38400, B38400},
-    Speed{57600, B57600}, Speed{115200, B115200},
-};
+// The speeds a port takes.
+constexpr std::array speeds{75L,   110L,  150L,  300L,   600L,   1200L,  1800L,
+                            2400L, 4800L, 9600L, 19200L, 38400L, 57600L, 115200L};
 
 [[noreturn]] void bad_options() { raise_failure(Failure::bad_file_name); }
 
@@ -31,7 +25,7 @@ std::vector<std::string> fields_of(std::string_view options) {
       fields.push_back(field);
       field.clear();
     } else if (c != ' ') {
-      field += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+      field += ascii_upper(c);
     }
   }
   fields.push_back(field);
@@ -52,8 +46,8 @@ bool is_handshake_option(const std::string& field) {
 
 }  // namespace
 
-SerialSettings parse_serial_options(std::string_view options) {
-  SerialSettings settings;
+host::SerialLine parse_serial_options(std::string_view options) {
+  host::SerialLine settings;
   const std::vector<std::string> fields = fields_of(options);
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::string& field = fields[i];
@@ -66,14 +60,8 @@ SerialSettings parse_serial_options(std::string_view options) {
       case 0: {
         if (!all_digits(field) || field.size() > 6) bad_options();
         const long baud = std::stol(field);
-        bool known = false;
-        for (const Speed& s : speeds) {
-          if (s.baud == baud) {
-            settings.speed = s.code;
-            known = true;
-          }
-        }
-        if (!known) bad_options();
+        if (std::find(speeds.begin(), speeds.end(), baud) == speeds.end()) bad_options();
+        settings.baud = baud;
         break;
       }
       case 1:
@@ -93,22 +81,6 @@ SerialSettings parse_serial_options(std::string_view options) {
     }
   }
   return settings;
-}
-
-void apply_serial_settings(const SerialSettings& settings, termios& mode) {
-  cfsetispeed(&mode, settings.speed);
-  cfsetospeed(&mode, settings.speed);
-  mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CMSPAR);
-  static constexpr tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
-  mode.c_cflag |= sizes[settings.data_bits - 5] | CREAD | CLOCAL;
-  switch (settings.parity) {
-    case 'E': mode.c_cflag |= PARENB; break;
-    case 'O': mode.c_cflag |= PARENB | PARODD; break;
-    case 'M': mode.c_cflag |= PARENB | PARODD | CMSPAR; break;
-    case 'S': mode.c_cflag |= PARENB | CMSPAR; break;
-    default: break;
-  }
-  if (settings.stop_bits == 2) mode.c_cflag |= CSTOPB;
 }
 
 }  // namespace quillix

@@ -4,48 +4,60 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "platform/file_identity.h"
 
 namespace quillix::host {
 
-// A host file descriptor opened by one of the open calls below. Every call
-// raises the run failure that its refusal maps to; none returns an error.
-struct HostFile {
+// The host's file calls, each retried after an interruption and giving the
+// host's error number (0 for success). None of them decides what a refusal
+// means for the run: that is the files layer's business.
+
+enum class Access { read, write, read_write };
+
+struct Opened {
   int fd = -1;
-  bool char_device = false;
-  FileIdentity identity;  // taken from the descriptor itself
+  int error = 0;
 };
+// Opens path; create makes a missing file (exclusive: only a new one, so
+// that no link put there is followed).
+Opened open_path(const std::string& path, Access access, bool create = false, bool exclusive = false);
 
-// Opens an existing file for reading only, with a shared lock on a regular file.
-HostFile open_for_reading(const std::string& path);
-// Opens or creates a file for writing only, without cutting it, with an
-// exclusive lock on a regular file. A descriptor that turns out to be one of
-// the refused files (an open file reached through a link or a swapped name)
-// is closed again with "File already open" before anything is changed.
-HostFile open_for_writing(const std::string& path, std::span<const FileIdentity> refused);
-// Opens a file for reading and writing, falling back to writing only and then
-// reading only when access is refused. An existing file must be the expected
-// one when one is given, else "Path/File access error" and nothing is
-// written; a missing file is created empty, only as a new file.
-HostFile open_for_update(const std::string& path, std::optional<FileIdentity> expected);
+// Opens a device node without waiting for a carrier; reads and writes then
+// wait as the device's modes say.
+Opened open_without_waiting(const std::string& path, Access access);
 
-// Reads up to size bytes; 0 at the end.
-std::size_t read_some(const HostFile& file, void* buffer, std::size_t size);
-// Writes all bytes; a short write raises "Disk full" with the taken bytes kept.
-// On a failure the file is closed first and fd set to -1.
-void write_all(HostFile& file, const void* data, std::size_t size);
-// Writes all bytes at a position, leaving the file position alone; a
-// position that cannot be set is a bad record number.
-void write_at(HostFile& file, off_t position, const void* data, std::size_t size);
-void cut_here(HostFile& file);
-// Closes the descriptor; a failure is raised after the file is released.
-void close_file(HostFile& file);
+// What an open descriptor is, told on the descriptor itself.
+struct Description {
+  bool directory = false;
+  bool regular = false;
+  bool char_device = false;
+  bool terminal = false;
+  FileIdentity identity;
+};
+std::optional<Description> describe(int fd);
 
-// True when the character device behind fd is a terminal (then it is put in
-// raw mode for the time the file is open).
-bool is_terminal(int fd);
+// Whether path is an existing directory.
+bool is_directory(const std::string& path);
+
+// An advisory lock on the whole file, not waiting: EWOULDBLOCK when another
+// program holds one that conflicts.
+int lock(int fd, bool exclusive);
+
+struct Transferred {
+  std::size_t bytes = 0;
+  int error = 0;  // ENOSPC also for a write that took no byte
+};
+// Reads up to size bytes (0 bytes at the end, or when a device has none yet).
+Transferred read_some(int fd, void* buffer, std::size_t size);
+// Writes every byte, or stops at the first refusal: what was taken is in bytes.
+Transferred write_all(int fd, const void* data, std::size_t size);
+// The same at a position, leaving the file position alone.
+Transferred write_all_at(int fd, off_t position, const void* data, std::size_t size);
+// Cuts the file to length 0.
+int cut(int fd);
+// Closes the descriptor; an error of the close is given, the descriptor is gone either way.
+int close_descriptor(int fd);
 
 }  // namespace quillix::host

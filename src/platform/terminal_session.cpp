@@ -13,6 +13,7 @@
 
 #include "platform/fd_output.h"
 #include "platform/key_decoder.h"
+#include "platform/raw_mode.h"
 #include "platform/stream_keys.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_output.h"
@@ -192,11 +193,7 @@ std::unique_ptr<TerminalSession> TerminalSession::start() {
 
   if (session->flags_.input_is_console && ::tcgetattr(STDIN_FILENO, &saved.keyboard_modes) == 0) {
     saved.keyboard_fd = STDIN_FILENO;
-    saved.keyboard_raw = saved.keyboard_modes;
-    saved.keyboard_raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
-    saved.keyboard_raw.c_lflag &= ~static_cast<tcflag_t>(ISIG | ICANON | ECHO | IEXTEN);
-    saved.keyboard_raw.c_cc[VMIN] = 1;
-    saved.keyboard_raw.c_cc[VTIME] = 0;
+    saved.keyboard_raw = raw_modes(saved.keyboard_modes, RawUse::keyboard);
     // A terminal without an erase character still has 127 as Backspace.
     const cc_t erase_char = saved.keyboard_modes.c_cc[VERASE];
     const auto erase = static_cast<std::uint8_t>(erase_char == _POSIX_VDISABLE ? 127 : erase_char);

@@ -5,7 +5,7 @@
 
 #include "fail/run_failure.h"
 #include "helpfile/help_build.h"
-#include "support/in_directory.h"
+#include "support/directories.h"
 #include "support/temp_dir.h"
 
 namespace quillix {
@@ -19,7 +19,7 @@ const std::string source = "/\r\nthe help source\r\n";
 
 class OpeningFiles : public ::testing::Test {
  protected:
-  OpeningFiles() : in_dir_(dir_.path()) {
+  OpeningFiles() {
     write_file(dir_.file("help.txt"), source);
     ::mkdir(dir_.file("sub").c_str(), 0755);
   }
@@ -37,8 +37,10 @@ class OpeningFiles : public ::testing::Test {
   }
 
   TempDir dir_;
-  testing::InDirectory in_dir_;
-  OpenFiles files_;
+  // Relative names are taken in the test's directory, as if it were the
+  // working directory.
+  testing::HostDirectoriesIn directories_{dir_.path()};
+  OpenFiles files_{directories_};
 };
 
 TEST_F(OpeningFiles, ATargetThatDesignatesTheSourceIsRefusedInEveryForm) {

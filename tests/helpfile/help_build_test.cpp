@@ -49,7 +49,8 @@ class HelpBuild : public ::testing::Test {
   }
 
   TempDir dir_;
-  OpenFiles files_;
+  host::HostDirectories directories_;
+  OpenFiles files_{directories_};
 };
 
 TEST_F(HelpBuild, EmptySourceGivesATableOfZeroEntries) {

@@ -18,7 +18,8 @@ using testing::write_file;
 std::vector<std::string> lines_of(const std::string& bytes) {
   TempDir dir;
   write_file(dir.file("source"), bytes);
-  OpenFiles files;
+  const host::HostDirectories directories;
+  OpenFiles files(directories);
   files.open(1, dir.file("source"), OpenPurpose::read);
   std::vector<std::string> lines;
   SourceReader reader(files.file(1));

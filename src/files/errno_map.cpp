@@ -1,11 +1,11 @@
-#include "platform/errno_map.h"
+#include "files/errno_map.h"
 
 #include <cerrno>
 #include <optional>
 
 #include "fail/run_failure.h"
 
-namespace quillix::host {
+namespace quillix {
 namespace {
 
 // Failures of the drive or device itself, the same for every operation.
@@ -80,4 +80,4 @@ Failure failure_for_errno(FileOperation op, int err, bool missing_directory) {
   return Failure::device_io_error;
 }
 
-}  // namespace quillix::host
+}  // namespace quillix

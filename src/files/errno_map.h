@@ -1,7 +1,7 @@
 #pragma once
 #include "fail/run_failure.h"
 
-namespace quillix::host {
+namespace quillix {
 
 // Which file operation a refusal came from; each maps the host's error
 // numbers onto failure numbers in its own way.
@@ -11,4 +11,4 @@ enum class FileOperation { open_read, open_write, open_update, read, write, clos
 // missing_directory tells whether a directory on the path does not exist.
 Failure failure_for_errno(FileOperation op, int err, bool missing_directory);
 
-}  // namespace quillix::host
+}  // namespace quillix

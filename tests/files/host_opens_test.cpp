@@ -1,6 +1,6 @@
-// The identity rules of the host opens, on real files and links: decided on
+// The identity rules of the build's opens, on real files and links: decided on
 // the opened descriptor, before anything is locked or changed.
-#include "platform/host_file.h"
+#include "files/host_opens.h"
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -9,7 +9,7 @@
 #include "fail/run_failure.h"
 #include "support/temp_dir.h"
 
-namespace quillix::host {
+namespace quillix {
 namespace {
 
 using testing::read_file;
@@ -31,7 +31,7 @@ TEST(HostOpens, TheOpenForWritingRefusesAnOpenFileReachedThroughAnyName) {
   HostFile source = open_for_reading(dir.file("help.txt"));
   ASSERT_EQ(::symlink("help.txt", dir.file("soft").c_str()), 0);
   ASSERT_EQ(::link(dir.file("help.txt").c_str(), dir.file("hard").c_str()), 0);
-  const FileIdentity open_files[] = {source.identity};
+  const host::FileIdentity open_files[] = {source.identity};
   for (const char* name : {"help.txt", "soft", "hard"}) {
     // The source's shared lock would give "Permission denied": the identity
     // is told before the lock is asked for.
@@ -40,8 +40,8 @@ TEST(HostOpens, TheOpenForWritingRefusesAnOpenFileReachedThroughAnyName) {
   EXPECT_EQ(read_file(dir.file("help.txt")), "source");
   HostFile other = open_for_writing(dir.file("other.hlp"), open_files);
   EXPECT_NE(other.identity, source.identity);
-  close_file(other);
-  close_file(source);
+  ::close(other.fd);
+  ::close(source.fd);
 }
 
 TEST(HostOpens, TheOpenForRecordUpdateTakesOnlyTheExpectedFileOrANewOne) {
@@ -49,12 +49,12 @@ TEST(HostOpens, TheOpenForRecordUpdateTakesOnlyTheExpectedFileOrANewOne) {
   write_file(dir.file("out.hlp"), "help file");
   write_file(dir.file("third.txt"), "third");
   HostFile written = open_for_reading(dir.file("out.hlp"));
-  const FileIdentity expected = written.identity;
-  close_file(written);
+  const host::FileIdentity expected = written.identity;
+  ::close(written.fd);
 
   HostFile again = open_for_update(dir.file("out.hlp"), expected);
   EXPECT_EQ(again.identity, expected);
-  close_file(again);
+  ::close(again.fd);
 
   ASSERT_EQ(::rename(dir.file("out.hlp").c_str(), dir.file("out.old").c_str()), 0);
   ASSERT_EQ(::symlink("third.txt", dir.file("out.hlp").c_str()), 0);
@@ -68,9 +68,9 @@ TEST(HostOpens, TheOpenForRecordUpdateTakesOnlyTheExpectedFileOrANewOne) {
   ASSERT_EQ(::unlink(dir.file("out.hlp").c_str()), 0);
   HostFile created = open_for_update(dir.file("out.hlp"), expected);
   EXPECT_NE(created.identity, expected);
-  close_file(created);
+  ::close(created.fd);
   EXPECT_EQ(read_file(dir.file("out.hlp")), "");
 }
 
 }  // namespace
-}  // namespace quillix::host
+}  // namespace quillix
