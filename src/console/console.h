@@ -36,8 +36,6 @@ class Console final : public StopConsole {
   // redirected input that ends first raises failure 62.
   std::string read_answer_line();
 
-  const ConsoleFlags& flags() const { return flags_; }
-
   // StopConsole
   void write_direct(std::string_view bytes) override;
   bool both_console() const override { return flags_.input_is_console && flags_.output_is_console; }

@@ -68,11 +68,11 @@ Key key_for_byte(std::uint8_t byte) {
     case 14: return of(KeyCode::end);
     case 18: return of(KeyCode::insert_toggle);
     case 20: return of(KeyCode::key_labels);
-    case 21: return of(KeyCode::erase_line);
+    case 21:
     case 27: return of(KeyCode::erase_line);
     case 28: return of(KeyCode::right);
     case 29: return of(KeyCode::left);
-    case 30: return of(KeyCode::refused);  // Up
+    case 30:                               // Up
     case 31: return of(KeyCode::refused);  // Down
     default: return Key::character(byte);  // 1, 4, 15-17, 19, 22-26 and 32-255
   }

@@ -29,7 +29,8 @@ class LineEditor {
   // Starts a fresh answer: empty line, index 0, overwrite mode.
   void reset();
 
-  // Applies one key that is not a character to be entered.
+  // Applies one key: a character is entered as typed, any other key does
+  // what the editor's table says.
   EditOutcome apply(Key key);
 
   // Enters characters as typed at the cursor: overwriting or inserting. A

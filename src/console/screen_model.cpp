@@ -10,12 +10,20 @@ ScreenModel::ScreenModel(int rows, int columns, TerminalSink& sink)
       sink_(sink),
       cells_(static_cast<std::size_t>(rows_ * columns_), ' ') {}
 
-std::uint8_t& ScreenModel::at(int row, int column) {
-  return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
+namespace {
+
+// Where a cell lies in a grid of the given width, rows and columns from 1.
+std::size_t cell_index(int row, int column, int columns) {
+  return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns) +
+         static_cast<std::size_t>(column - 1);
 }
 
+}  // namespace
+
+std::uint8_t& ScreenModel::at(int row, int column) { return cells_[cell_index(row, column, columns_)]; }
+
 std::uint8_t ScreenModel::cell(int row, int column) const {
-  return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
+  return cells_[cell_index(row, column, columns_)];
 }
 
 std::string ScreenModel::row_text(int row) const {
@@ -78,7 +86,7 @@ void ScreenModel::scroll_up() {
   auto last = cells_.begin() + row_size * last_scrolling_row();
   std::move(first + row_size, last, first);
   std::fill(last - row_size, last, ' ');
-  sink_.scroll_up(1, last_scrolling_row());
+  sink_.scroll_area_up(last_scrolling_row());
 }
 
 void ScreenModel::place_cursor(int row, int column) {
@@ -93,7 +101,7 @@ int ScreenModel::resize(int rows, int columns) {
   std::vector<std::uint8_t> cells(static_cast<std::size_t>(rows * columns), ' ');
   for (int r = 1 + shift; r <= last_scrolling_row() && r - shift <= rows - 1; ++r) {
     for (int c = 1; c <= std::min(columns_, columns); ++c) {
-      cells[static_cast<std::size_t>((r - shift - 1) * columns + (c - 1))] = cell(r, c);
+      cells[cell_index(r - shift, c, columns)] = cell(r, c);
     }
   }
   cells_ = std::move(cells);

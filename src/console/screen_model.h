@@ -39,7 +39,7 @@ class ScreenModel {
   // to the next row (scrolling), BEL ignored here, other bytes written.
   void write_stream(std::string_view bytes);
 
-  // Cell-level changes for the line editor.
+  // Cell-level changes, for the answer being typed.
   void put(int row, int column, std::uint8_t ch);
   void scroll_up();
   // column may be C+1 for a pending wrap.

@@ -12,7 +12,7 @@
 namespace quillix {
 namespace {
 
-constexpr std::size_t disk_read_size = 64 * 1024;
+constexpr std::size_t disk_read_size = std::size_t{64} * 1024;
 // The record length of an open that names none.
 constexpr int default_record_bytes = 128;
 
@@ -28,7 +28,7 @@ class HostDescriptor {
   const HostFile& file() const { return file_; }
   bool open() const { return file_.fd >= 0; }
 
-  std::size_t read_some(std::uint8_t* buffer, std::size_t size) {
+  std::size_t read_some(std::uint8_t* buffer, std::size_t size) const {
     const host::Transferred read = host::read_some(file_.fd, buffer, size);
     if (read.error != 0) raise_failure(failure_for_errno(FileOperation::read, read.error, false));
     return read.bytes;
@@ -46,14 +46,14 @@ class HostDescriptor {
 
   // Writes all bytes at a position; a position that cannot be set is a bad
   // record number.
-  void write_at(long long position, const void* data, std::size_t size) {
+  void write_at(long long position, const void* data, std::size_t size) const {
     if (position < 0) raise_failure(Failure::bad_record_number);
     const host::Transferred written = host::write_all_at(file_.fd, static_cast<off_t>(position), data, size);
     if (written.error == EINVAL) raise_failure(Failure::bad_record_number);
     if (written.error != 0) raise_failure(failure_for_errno(FileOperation::write, written.error, false));
   }
 
-  void cut() {
+  void cut() const {
     if (const int err = host::cut(file_.fd); err != 0) {
       raise_failure(failure_for_errno(FileOperation::write, err, false));
     }

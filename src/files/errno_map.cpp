@@ -72,7 +72,7 @@ Failure failure_for_errno(FileOperation op, int err, bool missing_directory) {
   switch (op) {
     case FileOperation::open_read: return open_read_failure(err);
     case FileOperation::open_write: return open_write_failure(err);
-    case FileOperation::open_update: return Failure::path_file_access_error;
+    case FileOperation::open_update:
     case FileOperation::read: return Failure::path_file_access_error;
     case FileOperation::write: return write_failure(err);
     case FileOperation::close: return close_failure(err);

@@ -35,7 +35,10 @@ std::string resolve_letter_case(const std::string& host_path, const host::Direct
     if (end == std::string::npos) end = host_path.size();
     std::string component = host_path.substr(start, end - start);
     const std::string directory = resolved.empty() ? "/" : resolved;
-    if (found_so_far && !component.empty() && !directories.exists(resolved + "/" + component)) {
+    std::string as_typed = resolved;
+    as_typed += '/';
+    as_typed += component;
+    if (found_so_far && !component.empty() && !directories.exists(as_typed)) {
       const std::string match = matching_entry(directories, directory, component);
       if (match.empty()) {
         found_so_far = false;

@@ -23,9 +23,6 @@ class MessageTable {
   // True when message k has a byte beyond what a 16-bit offset reaches.
   bool beyond_reach(int k) const;
 
-  std::int16_t write_position() const { return write_position_; }
-  long marker_count() const { return marker_count_; }
-
  private:
   static constexpr int slots = max_messages + 1;
 

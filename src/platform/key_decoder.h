@@ -10,11 +10,11 @@
 namespace quillix::host {
 
 // Turns the bytes a terminal sends into named keys with their modifiers,
-// giving them no meaning: what a key does is the line editor's business.
-// It knows the sequences the
-// terminfo entry declares and the common xterm, VT220, rxvt, screen/tmux and
-// Linux-console forms; CSI sequences are parsed by their grammar, so that an
-// unknown but complete one is consumed whole as a key the editor ignores.
+// giving them no meaning: what a key does is the line editor's business. It
+// knows the sequences the terminfo entry declares and the common xterm,
+// VT220, rxvt, screen/tmux and Linux-console forms; CSI sequences are parsed
+// by their grammar, so that an unknown but complete one is consumed whole
+// as one unknown key.
 class KeyDecoder {
  public:
   KeyDecoder(std::vector<std::pair<std::string, KeyEvent>> declared, std::uint8_t erase_char, bool utf8);
@@ -31,7 +31,7 @@ class KeyDecoder {
  private:
   struct Match {
     KeyEvent key;
-    std::size_t length;  // 0: incomplete
+    std::size_t length;  // how many of the bytes held it took
   };
   std::optional<Match> decode(const std::string& bytes, bool more_may_come) const;
   std::optional<Match> decode_escape(const std::string& bytes, bool more_may_come) const;

@@ -9,7 +9,7 @@ namespace {
 // Far more than throwing an exception, formatting a report and closing the
 // files take; large enough that the allocator maps it apart and gives it
 // back to the system when it is freed.
-constexpr std::size_t reserve_size = 256 * 1024;
+constexpr std::size_t reserve_size = std::size_t{256} * 1024;
 
 void* reserve = nullptr;
 

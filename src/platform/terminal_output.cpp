@@ -83,7 +83,7 @@ void TerminalOutput::clear_to_end_of_row(int row, int column) {
   buffer_ += caps_.clear_to_eol;
 }
 
-void TerminalOutput::scroll_up(int /*top*/, int bottom) {
+void TerminalOutput::scroll_area_up(int bottom) {
   // The region is rows 1..R-1; a line feed at its bottom scrolls it.
   go_to(bottom, 1);
   buffer_ += caps_.index_down;

@@ -25,7 +25,7 @@ class TerminalOutput final : public TerminalSink {
   void clear_all() override;
   void put(int row, int column, std::uint8_t ch) override;
   void clear_to_end_of_row(int row, int column) override;
-  void scroll_up(int top, int bottom) override;
+  void scroll_area_up(int bottom) override;
   void resize(int rows, int columns) override;
   void finish(int row, int column, CursorShape shape) override;
 

@@ -167,51 +167,53 @@ std::unique_ptr<TerminalSession> TerminalSession::start() {
   std::unique_ptr<TerminalSession> session(new TerminalSession());
   session->flags_ = ConsoleFlags{::isatty(STDIN_FILENO) != 0, ::isatty(STDOUT_FILENO) != 0};
   session->out_ = std::make_unique<FdOutput>(STDOUT_FILENO);
-
-  int screen_fd = session->flags_.output_is_console ? STDOUT_FILENO : open_screen_terminal();
-  const TerminalChange size = window_size(screen_fd).value_or(TerminalChange{default_rows, default_columns});
-  const int rows = size.rows;
-  const int columns = size.columns;
+  const int screen_fd = session->flags_.output_is_console ? STDOUT_FILENO : open_screen_terminal();
   // The locale only matters for what a terminal shows and sends.
   const bool utf8 = screen_fd >= 0 && utf8_locale();
-  TerminalCapabilities caps =
+  const TerminalCapabilities caps =
       screen_fd >= 0 ? TerminalCapabilities::load(screen_fd) : TerminalCapabilities::ecma48();
-  std::vector<std::pair<std::string, KeyEvent>> declared_keys = caps.keys;
+  session->open_screen(screen_fd, caps, utf8);
+  session->open_keyboard(caps, utf8);
+  // Only now, with everything in place, is the terminal changed.
+  saved.active = true;
+  install_handlers();
+  enter_raw_mode(false);
+  return session;
+}
 
-  if (screen_fd >= 0) {
-    auto output = std::make_unique<TerminalOutput>(screen_fd, rows, columns, caps, utf8);
-    output->start();
-    session->output_ = output.get();
-    session->screen_fd_ = screen_fd;
-    session->sink_ = std::move(output);
-    session->prepare_signal_bytes();
-    saved.screen_fd = screen_fd;
-  } else {
-    session->sink_ = std::make_unique<NullSink>();
+void TerminalSession::open_screen(int screen_fd, const TerminalCapabilities& caps, bool utf8) {
+  size_ = window_size(screen_fd).value_or(TerminalChange{default_rows, default_columns});
+  if (screen_fd < 0) {
+    sink_ = std::make_unique<NullSink>();
+    return;
   }
-  session->size_ = TerminalChange{rows, columns};
+  auto output = std::make_unique<TerminalOutput>(screen_fd, size_.rows, size_.columns, caps, utf8);
+  output->start();
+  output_ = output.get();
+  screen_fd_ = screen_fd;
+  sink_ = std::move(output);
+  prepare_signal_bytes();
+  saved.screen_fd = screen_fd;
+}
 
-  if (session->flags_.input_is_console && ::tcgetattr(STDIN_FILENO, &saved.keyboard_modes) == 0) {
+void TerminalSession::open_keyboard(const TerminalCapabilities& caps, bool utf8) {
+  if (flags_.input_is_console && ::tcgetattr(STDIN_FILENO, &saved.keyboard_modes) == 0) {
     saved.keyboard_fd = STDIN_FILENO;
     saved.keyboard_raw = raw_modes(saved.keyboard_modes, RawUse::keyboard);
     // A terminal without an erase character still has 127 as Backspace.
     const cc_t erase_char = saved.keyboard_modes.c_cc[VERASE];
     const auto erase = static_cast<std::uint8_t>(erase_char == _POSIX_VDISABLE ? 127 : erase_char);
-    session->keys_ = std::make_unique<TerminalKeys>(STDIN_FILENO, KeyDecoder(declared_keys, erase, utf8));
+    keys_ = std::make_unique<TerminalKeys>(STDIN_FILENO, KeyDecoder(caps.keys, erase, utf8));
   } else {
-    session->keys_ = std::make_unique<StreamKeys>(STDIN_FILENO);
+    keys_ = std::make_unique<StreamKeys>(STDIN_FILENO);
   }
-  // The interrupt key of the screen's terminal is not acted on either.
-  if (screen_fd >= 0 && !same_terminal(screen_fd, saved.keyboard_fd) &&
-      ::tcgetattr(screen_fd, &saved.screen_modes) == 0) {
+  // The interrupt key of a screen that is another terminal is not acted on either.
+  if (screen_fd_ >= 0 && !same_terminal(screen_fd_, saved.keyboard_fd) &&
+      ::tcgetattr(screen_fd_, &saved.screen_modes) == 0) {
     saved.screen_modes_saved = true;
     saved.screen_quiet = saved.screen_modes;
     saved.screen_quiet.c_lflag &= ~static_cast<tcflag_t>(ISIG);
   }
-  saved.active = true;
-  install_handlers();
-  enter_raw_mode(false);
-  return session;
 }
 
 void TerminalSession::prepare_signal_bytes() {

@@ -9,6 +9,7 @@
 namespace quillix::host {
 
 class TerminalOutput;
+class TerminalCapabilities;
 
 // The run's console on the host: the console flags, the screen (the
 // terminal of standard output, else the keyboard's terminal, else
@@ -36,6 +37,11 @@ class TerminalSession final : public ConsoleHost {
 
  private:
   TerminalSession() = default;
+  // The screen on screen_fd (none when -1) and its size.
+  void open_screen(int screen_fd, const TerminalCapabilities& caps, bool utf8);
+  // The keyboard: the terminal of standard input in raw mode, else the
+  // redirected standard input; the screen's own terminal kept quiet.
+  void open_keyboard(const TerminalCapabilities& caps, bool utf8);
   // Prepares the bytes the signal handlers send for the window as it is.
   void prepare_signal_bytes();
 

@@ -17,8 +17,9 @@ class TerminalSink {
   virtual void put(int row, int column, std::uint8_t ch) = 0;
   // Blanks a row from a column to its end.
   virtual void clear_to_end_of_row(int row, int column) = 0;
-  // Moves rows top..bottom up by one, a blank row coming in at the bottom.
-  virtual void scroll_up(int top, int bottom) = 0;
+  // Moves the scrolling area, rows 1 to bottom, up by one row, a blank row
+  // coming in at its bottom.
+  virtual void scroll_area_up(int bottom) = 0;
   // The window now has rows x columns: the scrolling area is rows 1..R-1 of
   // it. What was drawn is not known to be there any more.
   virtual void resize(int rows, int columns) = 0;
@@ -33,7 +34,7 @@ class NullSink final : public TerminalSink {
   void clear_all() override {}
   void put(int, int, std::uint8_t) override {}
   void clear_to_end_of_row(int, int) override {}
-  void scroll_up(int, int) override {}
+  void scroll_area_up(int) override {}
   void resize(int, int) override {}
   void finish(int, int, CursorShape) override {}
 };

@@ -12,6 +12,8 @@ namespace {
 
 std::string string_capability(const char* name) {
   char* value = tigetstr(const_cast<char*>(name));
+  // tigetstr gives (char*)-1 for a name that is not a string capability.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
   return without_padding(value);
 }

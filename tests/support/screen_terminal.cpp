@@ -40,7 +40,9 @@ int run(const std::vector<std::string>& argv, const std::string& sockets) {
 bool ScreenTerminal::available() { return std::system("command -v screen >/dev/null 2>&1") == 0; }
 
 ScreenTerminal::ScreenTerminal(const std::string& directory, const std::string& command)
-    : directory_(directory), sockets_(directory + "/screens"), name_("quillix-" + std::to_string(::getpid())) {
+    : directory_(directory),
+      sockets_(directory + "/screens"),
+      name_("quillix-" + std::to_string(::getpid())) {
   ::mkdir(sockets_.c_str(), 0700);  // screen refuses a socket folder others may enter
   pid_ = ::fork();
   if (pid_ == 0) {
