@@ -73,30 +73,19 @@ class KeyboardDevice final : public BuiltInDevice {
   void check_end_test() override { raise_failure(Failure::illegal_function_call); }
 };
 
-// SCRN: the help file's bytes appear on the screen; records cannot be.
-class ScreenDevice final : public BuiltInDevice {
+// SCRN: (the help file's bytes appear on the screen) and CONS: (they go to
+// the console's standard output); records cannot be written to either.
+class ConsoleWriteDevice final : public BuiltInDevice {
  public:
-  explicit ScreenDevice(ConsoleDevices* console) : console_(console) {}
+  using Write = void (ConsoleDevices::*)(std::string_view);
+  ConsoleWriteDevice(ConsoleDevices* console, Write write) : console_(console), write_(write) {}
   void write(const std::uint8_t* data, std::size_t size) override {
-    if (console_ != nullptr)
-      console_->write_screen(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (console_ != nullptr) (console_->*write_)(std::string_view(reinterpret_cast<const char*>(data), size));
   }
 
  private:
   ConsoleDevices* console_;
-};
-
-// CONS: the help file's bytes go to the console's standard output.
-class ConsoleDevice final : public BuiltInDevice {
- public:
-  explicit ConsoleDevice(ConsoleDevices* console) : console_(console) {}
-  void write(const std::uint8_t* data, std::size_t size) override {
-    if (console_ != nullptr)
-      console_->write_console(std::string_view(reinterpret_cast<const char*>(data), size));
-  }
-
- private:
-  ConsoleDevices* console_;
+  Write write_;
 };
 
 // A host node (printer or serial port) opened for the run.
@@ -220,8 +209,12 @@ std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpos
   std::unique_ptr<OpenFile> file;
   switch (row.kind) {
     case Kind::keyboard: file = std::make_unique<KeyboardDevice>(); break;
-    case Kind::screen: file = std::make_unique<ScreenDevice>(console); break;
-    case Kind::console: file = std::make_unique<ConsoleDevice>(console); break;
+    case Kind::screen:
+      file = std::make_unique<ConsoleWriteDevice>(console, &ConsoleDevices::write_screen);
+      break;
+    case Kind::console:
+      file = std::make_unique<ConsoleWriteDevice>(console, &ConsoleDevices::write_console);
+      break;
     case Kind::serial: file = open_serial(row, name, purpose); break;
     case Kind::printer:
       file = std::make_unique<PrinterDevice>(open_node(row, host::Access::write, false));

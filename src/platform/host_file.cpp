@@ -73,12 +73,16 @@ Transferred read_some(int fd, void* buffer, std::size_t size) {
   }
 }
 
-// Async-signal-safe: the terminal is given back through it from a handler.
-Transferred write_all(int fd, const void* data, std::size_t size) {
-  const char* bytes = static_cast<const char*>(data);
+namespace {
+
+// Writes every byte, at a position or at the file position; async-signal-safe.
+Transferred write_each(int fd, const char* bytes, std::size_t size, std::optional<off_t> position) {
   Transferred done;
   while (done.bytes < size) {
-    const ssize_t n = ::write(fd, bytes + done.bytes, size - done.bytes);
+    const std::size_t left = size - done.bytes;
+    const ssize_t n = position
+                          ? ::pwrite(fd, bytes + done.bytes, left, *position + static_cast<off_t>(done.bytes))
+                          : ::write(fd, bytes + done.bytes, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       done.error = n == 0 ? ENOSPC : errno;
@@ -89,20 +93,15 @@ Transferred write_all(int fd, const void* data, std::size_t size) {
   return done;
 }
 
+}  // namespace
+
+// Async-signal-safe: the terminal is given back through it from a handler.
+Transferred write_all(int fd, const void* data, std::size_t size) {
+  return write_each(fd, static_cast<const char*>(data), size, std::nullopt);
+}
+
 Transferred write_all_at(int fd, off_t position, const void* data, std::size_t size) {
-  const char* bytes = static_cast<const char*>(data);
-  Transferred done;
-  while (done.bytes < size) {
-    const ssize_t n =
-        ::pwrite(fd, bytes + done.bytes, size - done.bytes, position + static_cast<off_t>(done.bytes));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      done.error = n == 0 ? ENOSPC : errno;
-      return done;
-    }
-    done.bytes += static_cast<std::size_t>(n);
-  }
-  return done;
+  return write_each(fd, static_cast<const char*>(data), size, position);
 }
 
 int cut(int fd) { return ::ftruncate(fd, 0) == 0 ? 0 : errno; }
