@@ -5,21 +5,28 @@
 
 #include "fail/run_failure.h"
 #include "files/open_files.h"
+#include "helpfile/help_layout.h"
 #include "helpfile/message_table.h"
 #include "helpfile/source_reader.h"
 
 namespace quillix {
 namespace {
 
-// Writes the run of blanks that holds the table's place. A count outside
-// what the tables can hold (any negative count, also one whose 16-bit
-// product 4 x N wraps to a non-negative value, and any count above 64) is
-// refused before a byte is written.
-void write_placeholder(OpenFile& help_file, int count) {
-  if (count < 0 || count > max_messages) raise_failure(Failure::illegal_function_call);
-  const std::string blanks(static_cast<std::size_t>(count) * table_entry_size, placeholder_byte);
-  help_file.write(reinterpret_cast<const std::uint8_t*>(blanks.data()), blanks.size());
-}
+// An open file of the run as the help source the reader takes.
+class OpenFileSource final : public ByteSource {
+ public:
+  explicit OpenFileSource(OpenFile& file) : file_(file) {}
+  std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
+    return file_.read_some(buffer, size);
+  }
+  std::size_t read_size() const override { return file_.read_size(); }
+  bool ctrl_z_ends_input() const override { return file_.ctrl_z_ends_input(); }
+  void check_end_test() override { file_.check_end_test(); }
+  bool swallows_line_feed() const override { return file_.swallows_line_feed(); }
+
+ private:
+  OpenFile& file_;
+};
 
 // What the copy pass leaves for the table pass: the located messages and
 // the identity of the file it wrote, which the reopen must find again.
@@ -33,10 +40,12 @@ CopyResult copy_pass(OpenFiles& files, const AnswerRecord& answers) {
   files.open(help_file_number, answers.target_name, OpenPurpose::write);
   OpenFile& help_file = files.file(help_file_number);
   const auto first_position = static_cast<std::int16_t>(4 * answers.message_count);
-  write_placeholder(help_file, answers.message_count);
+  const std::string blanks = placeholder_for(answers.message_count);
+  help_file.write(reinterpret_cast<const std::uint8_t*>(blanks.data()), blanks.size());
 
   MessageTable table(first_position);
-  SourceReader source(files.file(help_source_number));
+  OpenFileSource help_source(files.file(help_source_number));
+  SourceReader source(help_source);
   static constexpr std::uint8_t line_end[] = {'\r', '\n'};
   while (!source.at_end()) {
     const std::string_view line = source.read_line();
@@ -53,16 +62,9 @@ CopyResult copy_pass(OpenFiles& files, const AnswerRecord& answers) {
 void table_pass(OpenFiles& files, const AnswerRecord& answers, const CopyResult& copied) {
   files.open(help_file_number, answers.target_name, OpenPurpose::record_update, record_length_of_table,
              copied.written);
-  const MessageTable& table = copied.table;
   OpenFile& help_file = files.file(help_file_number);
-  const int count = answers.message_count;
-  for (int k = 1; k <= count; ++k) {
-    if (table.beyond_reach(k)) raise_failure(Failure::overflow);
-  }
-  for (int k = 1; k <= count; ++k) {
-    const TableEntry entry = table.entry(k);
-    help_file.write_record(offset_record(k), entry.offset);
-    help_file.write_record(length_record(k), entry.length);
+  for (const TableRecord& r : table_records(copied.table, answers.message_count)) {
+    help_file.write_record(r.record, r.value);
   }
   files.close(help_file_number);
 }

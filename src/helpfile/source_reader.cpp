@@ -19,7 +19,7 @@ constexpr bool is_special(std::uint8_t b) { return b == nul || b == lf || b == c
 
 }  // namespace
 
-SourceReader::SourceReader(OpenFile& file)
+SourceReader::SourceReader(ByteSource& file)
     : file_(file),
       buffer_(std::max<std::size_t>(file.read_size(), 512)),
       read_size_(file.read_size()),

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/open_file.h"
+#include "helpfile/byte_source.h"
 
 namespace quillix {
 
@@ -14,7 +14,7 @@ namespace quillix {
 // end on a file that treats it so, and the physical end ends the last line.
 class SourceReader {
  public:
-  explicit SourceReader(OpenFile& file);
+  explicit SourceReader(ByteSource& file);
 
   // The end-of-file test: true once the end has been met; otherwise looks
   // one byte ahead, and no byte or a byte 26 makes it true for good.
@@ -31,7 +31,7 @@ class SourceReader {
   void store_plain_run();
   bool take_whole_line(std::string_view& line);
 
-  OpenFile& file_;
+  ByteSource& file_;
   std::vector<std::uint8_t> buffer_;
   std::size_t read_size_;
   bool ctrl_z_ends_;

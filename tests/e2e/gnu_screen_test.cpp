@@ -51,7 +51,7 @@ class InGnuScreen : public ::testing::Test {
 };
 
 TEST_F(InGnuScreen, TheDialogueWithItsEditingKeysAndTheLabelLineEndsNormally) {
-  EXPECT_EQ(terminal_->row(1), "Quillix File Generation Utility");
+  EXPECT_TRUE(terminal_->wait_for_row(1, "Quillix File Generation Utility"));
   // Typed, then mended: Home, Right, Ins, "e"; a word left, Del, inserted again.
   terminal_->type("hlp.txt\x1b[1~\x1b[C\x1b[2~e");
   ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:help.txt"));

@@ -5,26 +5,17 @@
 #include <vector>
 
 #include "fail/run_failure.h"
-#include "files/open_files.h"
-#include "support/temp_dir.h"
+#include "helpfile/byte_source.h"
 
 namespace quillix {
 namespace {
 
-using testing::TempDir;
-using testing::write_file;
-
 // Every line the reader yields from a source of the given bytes.
 std::vector<std::string> lines_of(const std::string& bytes) {
-  TempDir dir;
-  write_file(dir.file("source"), bytes);
-  const host::HostDirectories directories;
-  OpenFiles files(directories);
-  files.open(1, dir.file("source"), OpenPurpose::read);
+  BytesSource source(bytes);
   std::vector<std::string> lines;
-  SourceReader reader(files.file(1));
+  SourceReader reader(source);
   while (!reader.at_end()) lines.emplace_back(reader.read_line());
-  files.close_all();
   return lines;
 }
 

@@ -85,8 +85,17 @@ std::vector<std::string> ScreenTerminal::screen() const {
   const std::string copy = directory_ + "/hardcopy";
   ::unlink(copy.c_str());
   screen_command({"-X", "hardcopy", copy});
+  // The session writes the copy after the command has returned: it is
+  // taken once it is there and has stopped growing.
+  std::string text;
+  for (int i = 0; i < 100; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::string now = read_file(copy);
+    if (!now.empty() && now == text) break;
+    text = now;
+  }
   std::vector<std::string> rows;
-  std::istringstream in(read_file(copy));
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     line.erase(line.find_last_not_of(' ') + 1);
