@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace quillix {
+
+// A message's text as an application's screen shows it: each byte as its
+// code page 437 glyph in UTF-8 (control characters included), CR LF as a
+// line break, wrapped at the width, ending with a line end.
+std::string as_screen_shows(std::string_view text, int columns = 80);
+
+}  // namespace quillix

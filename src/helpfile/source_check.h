@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillix {
+
+// What a help source will give, told before it is built: the ways its
+// bytes, its marker lines and a message count do not give what the person
+// writing the help most likely means.
+enum class Severity { error, warning, note };
+
+struct Finding {
+  long line;  // from 1, as the build counts lines
+  Severity severity;
+  std::string text;
+};
+
+struct SourceSummary {
+  long messages = 0;
+  long long smallest = 0;  // text bytes of the smallest message, of the largest, of all
+  long long largest = 0;
+  long long total = 0;
+  std::uint64_t source_size = 0;
+  long long help_file_size = 0;  // table and body
+};
+
+struct SourceCheck {
+  std::vector<Finding> findings;  // in the order of their lines
+  SourceSummary summary;
+  bool has(Severity severity) const;
+};
+
+// Checks a help source, against a message count when one is given (else
+// against as many entries as it has messages, at most 64). file is the
+// name the conversion advice uses.
+SourceCheck check_source(std::string_view bytes, std::optional<int> count, const std::string& file);
+
+// "FILE:LINE: warning: text", as compilers and editors write findings.
+std::string format_finding(const std::string& file, const Finding& finding);
+// The one-line summary: messages, their sizes, the file sizes and how much
+// of what a 16-bit offset reaches the help file uses.
+std::string format_summary(const std::string& file, const SourceSummary& summary);
+
+}  // namespace quillix

@@ -1,0 +1,207 @@
+// quillix-inspect's tools for the person who writes the help: the check of
+// a source, the verification of a help file against its source, the source
+// recovered from a help file, a message as the screen shows it, the table
+// as JSON. Run as a user runs them, on help files the build made.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <random>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace quillix {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs a shell command line in the directory, its standard output and
+// standard error kept apart.
+Outcome run(const std::string& directory, const std::string& command) {
+  TempDir scratch;
+  const std::string errors = scratch.file("err");
+  Outcome outcome;
+  FILE* pipe = ::popen(("cd '" + directory + "' && " + command + " 2>'" + errors + "'").c_str(), "r");
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.err = read_file(errors);
+  return outcome;
+}
+
+const std::string inspect = QUILLIX_INSPECT;
+
+class HelpAuthor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_file(dir_.file("ledger.txt"), read_file(QUILLIX_EXAMPLES "/ledger.txt"));
+    write_file(dir_.file("ledger.hlp"), read_file(QUILLIX_EXAMPLES "/ledger.hlp"));
+  }
+  // Builds a help file with the program itself.
+  void build(const std::string& source, const std::string& help_file, int count) {
+    const auto result = testing::run_quillix(
+        {source + "\r\n" + help_file + "\r\n" + std::to_string(count) + "\r\n", dir_.path()});
+    ASSERT_EQ(result.exit_status, 0) << result.output;
+  }
+  Outcome in_dir(const std::string& arguments) { return run(dir_.path(), inspect + " " + arguments); }
+
+  TempDir dir_;
+};
+
+TEST_F(HelpAuthor, TheCheckFindsNothingInTheExampleAndTakesItsOptionsAnywhere) {
+  const std::string clean =
+      "ledger.txt: 4 messages of 0 to 121 bytes (324 in all); source 483 bytes; help file 499 bytes, 1% of "
+      "the "
+      "65,536 a 16-bit offset reaches\n";
+  for (const char* arguments : {"--check ledger.txt", "ledger.txt --check", "--check -- ledger.txt"}) {
+    const Outcome checked = in_dir(arguments);
+    EXPECT_EQ(checked.status, 0) << arguments;
+    EXPECT_EQ(checked.out, clean) << arguments;
+  }
+  // With the count the example is built with: its fifth entry is empty.
+  EXPECT_EQ(
+      in_dir("--check ledger.txt 5").out,
+      "ledger.txt:1: note: entry 5 is empty: the source has 4 messages\n"
+      "ledger.txt: 4 messages of 0 to 121 bytes (324 in all); source 483 bytes; help file 503 bytes, 1% of "
+      "the 65,536 a 16-bit offset reaches\n");
+}
+
+TEST_F(HelpAuthor, TheCheckExitsOneOnAnErrorOrWithStrictOnAWarning) {
+  write_file(dir_.file("title.txt"), "/Title\r\nx\r\n");
+  write_file(dir_.file("unix.txt"), "/\nx\n");
+  EXPECT_EQ(in_dir("--check title.txt").status, 0);
+  EXPECT_EQ(in_dir("--check --strict title.txt").status, 1);
+  EXPECT_EQ(in_dir("title.txt --strict --check 1").status, 1);
+  const Outcome unix_ends = in_dir("--check unix.txt");
+  EXPECT_EQ(unix_ends.status, 1);
+  EXPECT_EQ(unix_ends.out.find("unix.txt:1: error: no carriage return"), 0u) << unix_ends.out;
+  EXPECT_EQ(in_dir("--check absent.txt").status, 2);
+  EXPECT_EQ(in_dir("--check").status, 2);
+  EXPECT_EQ(in_dir("--check ledger.txt many").status, 2);
+  EXPECT_EQ(in_dir("--strict ledger.hlp 5").status, 2);
+  EXPECT_EQ(in_dir("--frobnicate ledger.hlp 5").status, 2);
+}
+
+TEST_F(HelpAuthor, VerifySaysWhetherTheHelpFileIsWhatTheBuildMakesAndWhereItIsNot) {
+  const Outcome same = in_dir("ledger.hlp 5 --verify ledger.txt");
+  EXPECT_EQ(same.status, 0);
+  EXPECT_EQ(same.out, "ledger.hlp: as quillix builds it from ledger.txt with 5 entries\n");
+
+  std::string help_file = read_file(dir_.file("ledger.hlp"));
+  std::string body_changed = help_file;
+  body_changed[200] = 'Z';
+  write_file(dir_.file("body.hlp"), body_changed);
+  const Outcome body = in_dir("--verify ledger.txt body.hlp 5");
+  EXPECT_EQ(body.status, 1);
+  EXPECT_EQ(body.out, "body.hlp: body byte at position 200 is 0x5A, ledger.txt gives 0x72\n");
+
+  std::string table_changed = help_file;
+  table_changed[6] = 0x7B;  // the low byte of entry 2's length (121)
+  write_file(dir_.file("table.hlp"), table_changed);
+  const Outcome table = in_dir("table.hlp 5 --verify=ledger.txt");
+  EXPECT_EQ(table.status, 1);
+  EXPECT_EQ(table.out, "table.hlp: entry 2 length is 123, ledger.txt gives 121\n");
+
+  const Outcome wrong_count = in_dir("ledger.hlp 4 --verify ledger.txt");
+  EXPECT_EQ(wrong_count.status, 1);
+  EXPECT_EQ(wrong_count.out, "ledger.hlp: entry 1 offset is 134, ledger.txt gives 130\n");
+  EXPECT_EQ(in_dir("ledger.hlp 5 --verify absent.txt").status, 2);
+}
+
+// A help source of random lines, markers among them, CR LF line ends, and
+// the bytes the build takes as they are (tabs, 8-bit bytes, lone line feeds).
+std::string random_source(std::mt19937& random) {
+  std::string source;
+  const int lines = std::uniform_int_distribution<int>(0, 40)(random);
+  for (int i = 0; i < lines; ++i) {
+    if (std::uniform_int_distribution<int>(0, 4)(random) == 0) source += '/';
+    const int length = std::uniform_int_distribution<int>(0, 60)(random);
+    for (int j = 0; j < length; ++j) {
+      const int kind = std::uniform_int_distribution<int>(0, 30)(random);
+      if (kind == 0) {
+        source += '\t';
+      } else if (kind == 1) {
+        source += static_cast<char>(std::uniform_int_distribution<int>(128, 255)(random));
+      } else {
+        source += static_cast<char>(std::uniform_int_distribution<int>('a', 'z')(random));
+      }
+    }
+    source += "\r\n";
+  }
+  return source;
+}
+
+TEST_F(HelpAuthor, TheRecoveredSourceBuildsTheSameHelpFile) {
+  // The example, then a few hundred random sources.
+  const Outcome recovered = in_dir("ledger.hlp 5 --recover > ledger.again");
+  EXPECT_EQ(recovered.status, 0);
+  EXPECT_EQ(read_file(dir_.file("ledger.again")), read_file(dir_.file("ledger.txt")));
+  EXPECT_NE(recovered.err.find("NUL bytes and anything after a byte 26"), std::string::npos);
+
+  std::mt19937 random(1988);
+  for (int i = 0; i < 300; ++i) {
+    const std::string source = random_source(random);
+    const int count = std::uniform_int_distribution<int>(0, 10)(random);
+    write_file(dir_.file("random.txt"), source);
+    build("random.txt", "random.hlp", count);
+    const std::string help_file = read_file(dir_.file("random.hlp"));
+    ASSERT_EQ(in_dir("--recover random.hlp " + std::to_string(count) + " > again.txt").status, 0) << i;
+    build("again.txt", "again.hlp", count);
+    ASSERT_EQ(read_file(dir_.file("again.hlp")), help_file) << "source " << i;
+  }
+}
+
+TEST_F(HelpAuthor, WhatTheBuildDroppedIsGoneFromTheRecoveredSourceAndSaidSo) {
+  write_file(dir_.file("dropped.txt"), std::string("/\r\na\0b\r\n\x1agone\r\n", 14));
+  build("dropped.txt", "dropped.hlp", 1);
+  const Outcome recovered = in_dir("dropped.hlp 1 --recover");
+  EXPECT_EQ(recovered.out, "/\r\nab\r\n");
+  EXPECT_NE(
+      recovered.err.find("NUL bytes and anything after a byte 26 in the original are not in a help file"),
+      std::string::npos);
+}
+
+TEST_F(HelpAuthor, GlyphsShowAMessageAsTheScreenDoes) {
+  const Outcome shown = in_dir("ledger.hlp 5 1 --glyphs");
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.out,
+            "Getting started\nPress F1 at any prompt to see the help for it.\nPress Esc to leave the help "
+            "screen.\n");
+  // Control characters as their glyphs, 8-bit bytes as code page 437, and
+  // a line wider than the screen wrapped at 80 columns.
+  write_file(dir_.file("glyphs.txt"), "/\r\n\x01\x0f\xc4\xda\x82\r\n" + std::string(85, 'w') + "\r\n");
+  build("glyphs.txt", "glyphs.hlp", 1);
+  EXPECT_EQ(
+      in_dir("--glyphs glyphs.hlp 1 1").out,
+      "\xE2\x98\xBA\xE2\x98\xBC\xE2\x94\x80\xE2\x94\x8C\xC3\xA9\n" + std::string(80, 'w') + "\nwwwww\n");
+  EXPECT_EQ(in_dir("--glyphs ledger.hlp 5").status, 2);
+}
+
+TEST_F(HelpAuthor, TheTableAsJsonParsesBack) {
+  write_file(dir_.file("stopped.hlp"), std::string(8, ' ') + "/\r\nx\r\n");
+  const std::string check =
+      "python3 -c \"import json,sys; d=json.load(sys.stdin); "
+      "print(d['count'], d['size'], [(e['entry'], e['offset'], e['length'], e['state']) for e in "
+      "d['entries']])\"";
+  EXPECT_EQ(run(dir_.path(), inspect + " --json ledger.hlp 5 | " + check).out,
+            "5 503 [(1, 134, 100, 'ok'), (2, 239, 121, 'ok'), (3, 365, 0, 'ok'), (4, 398, 103, 'ok'), "
+            "(5, 0, 0, 'ok')]\n");
+  EXPECT_EQ(run(dir_.path(), inspect + " stopped.hlp 2 --json | " + check).out,
+            "2 14 [(1, 8224, 8224, 'placeholder'), (2, 8224, 8224, 'placeholder')]\n");
+  EXPECT_EQ(in_dir("stopped.hlp 2 --json").status, 1);
+  EXPECT_EQ(in_dir("--json --recover ledger.hlp 5").status, 2);
+}
+
+}  // namespace
+}  // namespace quillix
