@@ -10,12 +10,12 @@
 #include <sstream>
 #include <thread>
 
+#include "support/screen_rows.h"
 #include "support/temp_dir.h"
 
 namespace quillix::testing {
 namespace {
 
-constexpr auto wait_limit = std::chrono::seconds(10);
 constexpr auto poll_interval = std::chrono::milliseconds(20);
 
 // Runs a program with its arguments as they are (no shell between, so any
@@ -54,10 +54,7 @@ ScreenTerminal::ScreenTerminal(const std::string& directory, const std::string& 
     ::_exit(127);
   }
   // Ready once the session answers a command.
-  const auto deadline = std::chrono::steady_clock::now() + wait_limit;
-  while (std::chrono::steady_clock::now() < deadline && !screen_command({"-X", "select", "0"})) {
-    std::this_thread::sleep_for(poll_interval);
-  }
+  wait_until([&] { return screen_command({"-X", "select", "0"}); });
 }
 
 ScreenTerminal::~ScreenTerminal() {
@@ -104,29 +101,14 @@ std::vector<std::string> ScreenTerminal::screen() const {
   return rows;
 }
 
-std::string ScreenTerminal::row(int row) const {
-  const std::vector<std::string> rows = screen();
-  return row >= 1 && row <= static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row - 1)] : "";
-}
+std::string ScreenTerminal::row(int row) const { return row_of(screen(), row); }
 
 bool ScreenTerminal::wait_for_row(int number, const std::string& text) const {
-  const auto deadline = std::chrono::steady_clock::now() + wait_limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (row(number) == text) return true;
-    std::this_thread::sleep_for(poll_interval);
-  }
-  return false;
+  return wait_until([&] { return row(number) == text; });
 }
 
 bool ScreenTerminal::wait_for_text(const std::string& text) const {
-  const auto deadline = std::chrono::steady_clock::now() + wait_limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    for (const std::string& line : screen()) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    std::this_thread::sleep_for(poll_interval);
-  }
-  return false;
+  return wait_until([&] { return shows(screen(), text); });
 }
 
 }  // namespace quillix::testing

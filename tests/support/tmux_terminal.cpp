@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/screen_rows.h"
 #include "support/temp_dir.h"
 
 namespace quillix::testing {
@@ -34,9 +35,6 @@ std::string run_command(const std::string& command) {
   ::pclose(pipe);
   return output;
 }
-
-constexpr auto wait_limit = std::chrono::seconds(10);
-constexpr auto poll_interval = std::chrono::milliseconds(20);
 
 }  // namespace
 
@@ -89,41 +87,21 @@ std::vector<std::string> TmuxTerminal::screen() const {
   return rows;
 }
 
-std::string TmuxTerminal::row(int row) const {
-  const std::vector<std::string> rows = screen();
-  return row >= 1 && row <= static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row - 1)] : "";
-}
+std::string TmuxTerminal::row(int row) const { return row_of(screen(), row); }
 
 int TmuxTerminal::cursor_row() const { return std::stoi(tmux("display-message -p '#{cursor_y}'")) + 1; }
 int TmuxTerminal::cursor_column() const { return std::stoi(tmux("display-message -p '#{cursor_x}'")) + 1; }
 
 bool TmuxTerminal::wait_for_text(const std::string& text) const {
-  const auto deadline = std::chrono::steady_clock::now() + wait_limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    for (const std::string& line : screen()) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    std::this_thread::sleep_for(poll_interval);
-  }
-  return false;
+  return wait_until([&] { return shows(screen(), text); });
 }
 
 bool TmuxTerminal::wait_for_row(int number, const std::string& text) const {
-  const auto deadline = std::chrono::steady_clock::now() + wait_limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (row(number) == text) return true;
-    std::this_thread::sleep_for(poll_interval);
-  }
-  return false;
+  return wait_until([&] { return row(number) == text; });
 }
 
 bool TmuxTerminal::wait_for_file(const std::string& path) const {
-  const auto deadline = std::chrono::steady_clock::now() + wait_limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (!read_file(path).empty()) return true;
-    std::this_thread::sleep_for(poll_interval);
-  }
-  return false;
+  return wait_until([&] { return !read_file(path).empty(); });
 }
 
 }  // namespace quillix::testing
