@@ -69,7 +69,10 @@ void check_bytes(std::string_view bytes, const std::string& file, std::vector<Fi
 // the text starts 3 bytes into the marker line.
 void check_marker(std::string_view line, long message, long at, std::vector<Finding>& findings) {
   if (line.size() <= static_cast<std::size_t>(marker_skip)) return;
-  const std::string start = "\"" + printable_start(line.substr(marker_skip), shown_start) + "\"";
+  // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "..." + a temporary.
+  std::string start(1, '"');
+  start += printable_start(line.substr(marker_skip), shown_start);
+  start += '"';
   const std::string why = " (its text starts 3 bytes into the marker line)";
   if (line[marker_skip] == ' ') {
     findings.push_back({at, Severity::warning,
