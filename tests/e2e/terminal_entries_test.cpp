@@ -51,14 +51,15 @@ TEST(Keystrokes, SendTheCursorShapeOnlyWhenItChanges) {
   const std::string first = terminal.read_until("Enter source file:") + terminal.read_until("");
   ASSERT_NE(first.find("Enter source file:"), std::string::npos);
   terminal.type("a");
-  const std::string second = terminal.read_until("a");
+  // Each keystroke's bytes read to their end before the next key.
+  const std::string second = terminal.read_until("a") + terminal.read_until("");
   terminal.type("b");
-  const std::string third = terminal.read_until("b");
+  const std::string third = terminal.read_until("b") + terminal.read_until("");
   EXPECT_NE((first + second).find(underline), std::string::npos);
   EXPECT_EQ(third.find(" q"), std::string::npos) << "shape sent again";
   EXPECT_LT(third.size(), 29u);
   terminal.type("\x1b[2~");  // Ins
-  const std::string insert = terminal.read_until(block);
+  const std::string insert = terminal.read_until(block) + terminal.read_until("");
   EXPECT_NE(insert.find(block), std::string::npos);
   terminal.type("c");
   EXPECT_EQ(terminal.read_until("c").find(" q"), std::string::npos);
