@@ -3,11 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "fail/run_failure.h"
 #include "files/open_files.h"
 #include "helpfile/help_layout.h"
 #include "helpfile/message_table.h"
-#include "helpfile/source_reader.h"
 
 namespace quillix {
 namespace {
@@ -45,14 +43,9 @@ CopyResult copy_pass(OpenFiles& files, const AnswerRecord& answers) {
 
   MessageTable table(first_position);
   OpenFileSource help_source(files.file(help_source_number));
-  SourceReader source(help_source);
-  static constexpr std::uint8_t line_end[] = {'\r', '\n'};
-  while (!source.at_end()) {
-    const std::string_view line = source.read_line();
-    help_file.write(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
-    help_file.write(line_end, sizeof line_end);
-    table.add_line(line);
-  }
+  copy_lines(help_source, table, [&](std::string_view bytes) {
+    help_file.write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  });
   const std::optional<host::FileIdentity> written = help_file.identity();
   files.close(help_file_number);
   files.close(help_source_number);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "helpfile/byte_source.h"
@@ -22,6 +24,10 @@ struct TableRecord {
   long record;
   std::uint16_t value;
 };
+// The copy pass's loop: every line of the source, in order, handed to
+// write followed by its CR LF, and accounted for in the table.
+void copy_lines(ByteSource& source, MessageTable& table, const std::function<void(std::string_view)>& write);
+
 // The records the table pass writes for count entries, in order: offset
 // then length of each. An entry whose text lies beyond what a 16-bit
 // offset reaches raises "Overflow" before any record.

@@ -9,22 +9,22 @@ TerminalOutput::TerminalOutput(int fd, int rows, int columns, TerminalCapabiliti
     : fd_(fd), rows_(rows), columns_(columns), caps_(std::move(caps)), utf8_(utf8) {}
 
 void TerminalOutput::start() {
-  buffer_ += resume_sequence();
+  buffer_ += resume_sequence(rows_);
   row_ = column_ = 0;  // setting the region homes the cursor on most terminals
 }
 
-std::string TerminalOutput::resume_sequence() const {
-  std::string out = caps_.save_position + caps_.scroll_region(1, rows_ - 1) + caps_.restore_position +
+std::string TerminalOutput::resume_sequence(int rows) const {
+  std::string out = caps_.save_position + caps_.scroll_region(1, rows - 1) + caps_.restore_position +
                     caps_.normal_colours + caps_.keypad_on;
   if (!utf8_) out += caps_.enable_line_drawing;
   return out;
 }
 
-std::string TerminalOutput::give_back_sequence() const {
+std::string TerminalOutput::give_back_sequence(int rows) const {
   std::string out;
   out += caps_.save_position;
-  out += caps_.scroll_region(1, rows_);
-  out += caps_.move_to(rows_, 1);
+  out += caps_.scroll_region(1, rows);
+  out += caps_.move_to(rows, 1);
   out += caps_.normal_colours;
   out += caps_.clear_to_eol;
   out += caps_.restore_position;

@@ -15,12 +15,13 @@ class TerminalOutput final : public TerminalSink {
   // Sets the scrolling region to rows 1..R-1, the normal colours and the
   // keypad's application mode.
   void start();
-  // The bytes that give the terminal back, for the window as it is now:
-  // the scrolling region reset and the bottom row blanked without moving
-  // the cursor, the default cursor shown, colours and keypad reset.
-  std::string give_back_sequence() const;
-  // The bytes that take the terminal again after a stop: what start() sets.
-  std::string resume_sequence() const;
+  // The bytes that give back the terminal of a window of rows: the
+  // scrolling region reset and the bottom row blanked without moving the
+  // cursor, the default cursor shown, colours and keypad reset.
+  std::string give_back_sequence(int rows) const;
+  // The bytes that take the terminal of a window of rows again after a
+  // stop: what start() sets.
+  std::string resume_sequence(int rows) const;
 
   void clear_all() override;
   void put(int row, int column, std::uint8_t ch) override;

@@ -223,8 +223,9 @@ void TerminalSession::prepare_signal_bytes() {
   sigset_t before;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &before);
-  copy_into(saved.give_back, sizeof saved.give_back, saved.give_back_size, output_->give_back_sequence());
-  copy_into(saved.resume, sizeof saved.resume, saved.resume_size, output_->resume_sequence());
+  copy_into(saved.give_back, sizeof saved.give_back, saved.give_back_size,
+            output_->give_back_sequence(size_.rows));
+  copy_into(saved.resume, sizeof saved.resume, saved.resume_size, output_->resume_sequence(size_.rows));
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
@@ -237,10 +238,9 @@ std::optional<TerminalChange> TerminalSession::take_change() {
   if (!resized && !resumed) return std::nullopt;
   const std::optional<TerminalChange> size = window_size(screen_fd_);
   const TerminalChange change = size.value_or(size_);
-  size_ = change;
   // The screen model resizes the output; the bytes the handlers send
-  // follow the new size from then on.
-  output_->resize(change.rows, change.columns);
+  // follow the new size from now on.
+  size_ = change;
   prepare_signal_bytes();
   return change;
 }
@@ -251,7 +251,7 @@ void TerminalSession::restore() {
   // The scrolling region given back is that of the window as it is now.
   if (output_ != nullptr) {
     if (const std::optional<TerminalChange> size = window_size(screen_fd_)) {
-      output_->resize(size->rows, size->columns);
+      size_ = *size;
       prepare_signal_bytes();
     }
   }
