@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as a distribution takes it: built twice from the same
 # sources in two different folders, with SOURCE_DATE_EPOCH from the last
-# commit, the two .deb files are byte for byte the same; lintian finds no
-# error and no warning; the licence, the copyright file and the changelog
+# commit (the release date in a tarball), the two .deb files are byte for
+# byte the same; lintian finds no error and no warning; the licence, the copyright file and the changelog
 # are inside; the installed programs run and carry the version of
 # project().
 set -euo pipefail
@@ -12,15 +12,20 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "package: $*" >&2; exit 1; }
 
 cd "$source_dir"
-SOURCE_DATE_EPOCH="$(git log -1 --format=%ct 2>/dev/null || date +%s)"
-export SOURCE_DATE_EPOCH
 version="$(sed -n 's/^project(quillix VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)"
 [ -n "$version" ] || fail "no version in project()"
+# The time stamps inside the package: the last commit's in a clone, the
+# release's date from the changelog in a tarball, which has no history.
+release_date="$(sed -n "s/^## \\[$version\\] - \\([0-9-]*\\)\$/\\1/p" CHANGELOG.md)"
+if [ -e .git ] && SOURCE_DATE_EPOCH="$(git log -1 --format=%ct 2>/dev/null)"; then :; else
+  SOURCE_DATE_EPOCH="$(date -u -d "$release_date" +%s)"
+fi
+export SOURCE_DATE_EPOCH
 
 # Two copies of the sources as they stand, each built in its own folder.
 for copy in one two; do
   mkdir -p "$scratch/$copy/src"
-  git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$scratch/$copy/src"
+  tools/source-files | xargs -0 cp --parents -t "$scratch/$copy/src"
   cmake -S "$scratch/$copy/src" -B "$scratch/$copy/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUILLIX_TESTS=OFF > "$scratch/$copy.log" 2>&1 || { cat "$scratch/$copy.log"; fail "configure failed"; }
   cmake --build "$scratch/$copy/build" >> "$scratch/$copy.log" 2>&1 || { cat "$scratch/$copy.log"; fail "build failed"; }
