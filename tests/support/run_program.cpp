@@ -1,10 +1,12 @@
 #include "support/run_program.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -40,6 +42,37 @@ void record_status(int status, int& exit_status, int& signal) {
   if (WIFSIGNALED(status)) signal = WTERMSIG(status);
 }
 
+[[noreturn]] void exec_program(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>("quillix")};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  ::execv(QUILLIX_PROGRAM, argv.data());
+  ::_exit(127);
+}
+
+// The parent of a job: waits for it, then ends as it ended.
+[[noreturn]] void end_as(pid_t job) {
+  int status = 0;
+  while (::waitpid(job, &status, 0) < 0) {
+    if (errno != EINTR) ::_exit(126);
+  }
+  if (WIFSIGNALED(status)) {
+    ::signal(WTERMSIG(status), SIG_DFL);
+    ::kill(::getpid(), WTERMSIG(status));
+  }
+  ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+}
+
+// Becomes a user who cannot open the terminal by its name; exits with 125
+// when that cannot be had.
+void leave_the_terminal_to_its_owner(const std::string& slave_name) {
+  if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+    ::_exit(125);
+  }
+  const int by_name = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+  if (by_name >= 0) ::_exit(125);
+}
+
 }  // namespace
 
 RunResult run_quillix_while(const RunOptions& options, const std::function<void()>& during) {
@@ -56,10 +89,12 @@ RunResult run_quillix_while(const RunOptions& options, const std::function<void(
     ::setsid();  // no controlling terminal: the program finds no screen
     const int in = ::open(input_path.c_str(), O_RDONLY);
     ::dup2(in, STDIN_FILENO);
-    ::dup2(out_pipe[1], STDOUT_FILENO);
+    const int out = options.output_file.empty() ? out_pipe[1] : ::open(options.output_file.c_str(), O_WRONLY);
+    if (out < 0) ::_exit(126);
+    ::dup2(out, STDOUT_FILENO);
     const int errors = ::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(errors, STDERR_FILENO);
-    for (int fd : {in, errors, out_pipe[0], out_pipe[1]}) {
+    for (int fd : {in, errors, out, out_pipe[0], out_pipe[1]}) {
       if (fd > STDERR_FILENO) ::close(fd);
     }
     if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
@@ -68,8 +103,7 @@ RunResult run_quillix_while(const RunOptions& options, const std::function<void(
     if (options.close_input) ::close(STDIN_FILENO);
     if (options.close_output) ::close(STDOUT_FILENO);
     if (options.close_errors) ::close(STDERR_FILENO);
-    ::execl(QUILLIX_PROGRAM, "quillix", static_cast<char*>(nullptr));
-    ::_exit(127);
+    exec_program(options.arguments);
   }
   ::close(out_pipe[1]);
   during();
@@ -92,7 +126,10 @@ RunResult run_quillix(const RunOptions& options, bool errors_allowed) {
   return result;
 }
 
-PseudoTerminal::PseudoTerminal(const std::string& directory, const std::string& term, long memory_limit) {
+PseudoTerminal::PseudoTerminal(const std::string& directory, const std::string& term, long memory_limit)
+    : PseudoTerminal(directory, TerminalOptions{.term = term, .memory_limit = memory_limit}) {}
+
+PseudoTerminal::PseudoTerminal(const std::string& directory, const TerminalOptions& options) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) throw std::runtime_error("no pty");
   const std::string slave_name = ::ptsname(master_);
@@ -102,25 +139,78 @@ PseudoTerminal::PseudoTerminal(const std::string& directory, const std::string& 
   termios before{};
   ::tcgetattr(slave_, &before);
   modes_before_.assign(reinterpret_cast<const char*>(&before), sizeof before);
+  // An ordinary user owns the terminal: its node is closed to everyone.
+  if (options.terminal_of_another_user && ::geteuid() != 0 && ::fchmod(slave_, 0) != 0) {
+    throw std::runtime_error("chmod of the terminal failed");
+  }
+  int job_pid[2];
+  if (::pipe(job_pid) != 0) throw std::runtime_error("pipe failed");
 
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
+    ::close(job_pid[0]);
     ::setsid();
     ::ioctl(slave_, TIOCSCTTY, 0);
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) ::dup2(slave_, fd);
-    ::close(slave_);
-    ::close(master_);
+    const int input = options.read_only_input ? ::open(slave_name.c_str(), O_RDONLY | O_NOCTTY) : slave_;
+    const int output = options.output_file.empty()
+                           ? slave_
+                           : ::open(options.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (input < 0 || output < 0) ::_exit(126);
+    ::dup2(input, STDIN_FILENO);
+    ::dup2(output, STDOUT_FILENO);
+    ::dup2(slave_, STDERR_FILENO);
+    for (int fd : {input, output, slave_, master_}) {
+      if (fd > STDERR_FILENO) ::close(fd);
+    }
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    ::setenv("TERM", term.c_str(), 1);
-    set_limit(RLIMIT_AS, memory_limit);
-    ::execl(QUILLIX_PROGRAM, "quillix", static_cast<char*>(nullptr));
-    ::_exit(127);
+    ::setenv("TERM", options.term.c_str(), 1);
+    set_limit(RLIMIT_AS, options.memory_limit);
+    if (options.terminal_of_another_user) leave_the_terminal_to_its_owner(slave_name);
+    pid_t program = 0;
+    if (options.as_job) {
+      program = ::fork();
+      if (program < 0) ::_exit(126);
+      if (program > 0) {
+        ::setpgid(program, program);
+        if (::write(job_pid[1], &program, sizeof program) != sizeof program) ::_exit(126);
+        ::close(job_pid[1]);
+        end_as(program);
+      }
+      // In the foreground, as a shell puts its job there.
+      ::setpgid(0, 0);
+      sigset_t stop_on_output;
+      sigset_t before_mask;
+      sigemptyset(&stop_on_output);
+      sigaddset(&stop_on_output, SIGTTOU);
+      sigprocmask(SIG_BLOCK, &stop_on_output, &before_mask);
+      if (::tcsetpgrp(STDERR_FILENO, ::getpgrp()) != 0) ::_exit(126);
+      sigprocmask(SIG_SETMASK, &before_mask, nullptr);
+    }
+    ::close(job_pid[1]);
+    if (options.ignored_signal != 0) ::signal(options.ignored_signal, SIG_IGN);
+    exec_program(options.arguments);
   }
+  ::close(job_pid[1]);
+  program_pid_ = pid_;
+  if (options.as_job) {
+    pid_t program = 0;
+    if (::read(job_pid[0], &program, sizeof program) != sizeof program) program = -1;
+    program_pid_ = program;
+  }
+  ::close(job_pid[0]);
+}
+
+termios PseudoTerminal::modes() const {
+  termios now{};
+  ::tcgetattr(slave_, &now);
+  return now;
 }
 
 PseudoTerminal::~PseudoTerminal() {
   if (pid_ > 0 && !ended()) {
+    // A job still running is killed with its parent.
+    if (program_pid_ > 0 && program_pid_ != pid_) ::kill(-program_pid_, SIGKILL);
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
@@ -175,6 +265,7 @@ TerminalRun PseudoTerminal::finish(std::string screen) {
       break;
     }
     if (std::chrono::steady_clock::now() > give_up) {
+      if (program_pid_ > 0 && program_pid_ != pid_) ::kill(-program_pid_, SIGKILL);
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, &status, 0);
       break;
