@@ -231,3 +231,31 @@ TEST_F(RedirectedRun, OtherArgumentsAreIgnored) {
 
 }  // namespace
 }  // namespace quillix
+
+namespace quillix {
+namespace {
+
+// A pipe the program before quillix set non-blocking: an empty pipe means
+// the answers are still to come, not the end of the input. The answers are
+// written once the program has gone to sleep waiting for them.
+TEST_F(RedirectedRun, ANonBlockingInputIsWaitedFor) {
+  testing::PipedRun run(dir_.path(), true);
+  ASSERT_NE(run.read_until("Enter source file:").find("Enter source file:"), std::string::npos);
+  ASSERT_TRUE(run.wait_until_asleep()) << run.read_until("in module");
+  run.write_input("help.txt\r\nhelp.hlp\r\n");
+  ASSERT_NE(run.read_until("Enter number of help messages:").find("Enter number"), std::string::npos);
+  ASSERT_TRUE(run.wait_until_asleep());
+  run.write_input("2\r\n");
+  const testing::RunResult result = run.finish();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.output, banner +
+                               "Enter source file:help.txt\r\n"
+                               "Enter target file:help.hlp\r\n"
+                               "Enter number of help messages:2\r\n");
+  EXPECT_EQ(read_file(dir_.file("help.hlp")),
+            std::string("\x25\x00\x0d\x00\x37\x00\x0f\x00", 8) + source_text);
+}
+
+}  // namespace
+}  // namespace quillix

@@ -126,6 +126,92 @@ RunResult run_quillix(const RunOptions& options, bool errors_allowed) {
   return result;
 }
 
+PipedRun::PipedRun(const std::string& directory, bool nonblocking_input) {
+  errors_path_ = directory + "/stderr.of.run";
+  int in_pipe[2];
+  int out_pipe[2];
+  if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+  if (nonblocking_input && ::fcntl(in_pipe[0], F_SETFL, ::fcntl(in_pipe[0], F_GETFL) | O_NONBLOCK) != 0) {
+    throw std::runtime_error("fcntl failed");
+  }
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    ::setsid();  // no controlling terminal
+    const int errors = ::open(errors_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (errors < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
+    ::dup2(in_pipe[0], STDIN_FILENO);
+    ::dup2(out_pipe[1], STDOUT_FILENO);
+    ::dup2(errors, STDERR_FILENO);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], errors}) {
+      if (fd > STDERR_FILENO) ::close(fd);
+    }
+    exec_program({});
+  }
+  ::close(in_pipe[0]);
+  ::close(out_pipe[1]);
+  input_ = in_pipe[1];
+  output_ = out_pipe[0];
+}
+
+PipedRun::~PipedRun() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (input_ >= 0) ::close(input_);
+  ::close(output_);
+}
+
+std::string PipedRun::read_until(const std::string& text) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (output_so_far_.find(text) == std::string::npos && std::chrono::steady_clock::now() < give_up) {
+    pollfd ready{output_, POLLIN, 0};
+    if (::poll(&ready, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = ::read(output_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    output_so_far_.append(buffer, static_cast<std::size_t>(n));
+  }
+  return output_so_far_;
+}
+
+bool PipedRun::wait_until_asleep() {
+  const std::string stat_path = "/proc/" + std::to_string(pid_) + "/stat";
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < give_up) {
+    // The state follows the command's name in parentheses.
+    const std::string stat = read_file(stat_path);
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos || name_end + 2 >= stat.size()) return false;
+    const char state = stat[name_end + 2];
+    if (state == 'S') return true;
+    if (state == 'Z' || state == 'X') return false;
+    ::usleep(1000);
+  }
+  return false;
+}
+
+void PipedRun::write_input(const std::string& bytes) {
+  if (::write(input_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    throw std::runtime_error("writing the input failed");
+  }
+}
+
+RunResult PipedRun::finish() {
+  ::close(input_);
+  input_ = -1;
+  read_all(output_, output_so_far_);
+  RunResult result;
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+  record_status(status, result.exit_status, result.signal);
+  result.output = output_so_far_;
+  result.errors = read_file(errors_path_);
+  return result;
+}
+
 PseudoTerminal::PseudoTerminal(const std::string& directory, const std::string& term, long memory_limit)
     : PseudoTerminal(directory, TerminalOptions{.term = term, .memory_limit = memory_limit}) {}
 

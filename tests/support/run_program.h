@@ -39,6 +39,33 @@ RunResult run_quillix(const RunOptions& options, bool errors_allowed = false);
 // goes on while during() runs, and is waited for after it.
 RunResult run_quillix_while(const RunOptions& options, const std::function<void()>& during);
 
+// The built program without a terminal, its standard input a pipe the test
+// writes to as the run goes (O_NONBLOCK set on it when asked, as a program
+// before it may leave it) and its standard output read as it comes.
+class PipedRun {
+ public:
+  PipedRun(const std::string& directory, bool nonblocking_input);
+  ~PipedRun();
+  PipedRun(const PipedRun&) = delete;
+  PipedRun& operator=(const PipedRun&) = delete;
+
+  // The output since the start, read until text has come or the run ended.
+  std::string read_until(const std::string& text);
+  // Waits until the program sleeps in a call to the host (it waits for
+  // input); false when it ended instead.
+  bool wait_until_asleep();
+  void write_input(const std::string& bytes);
+  // Closes the input and waits for the end of the run.
+  RunResult finish();
+
+ private:
+  std::string errors_path_;
+  int input_ = -1;
+  int output_ = -1;
+  int pid_ = -1;
+  std::string output_so_far_;
+};
+
 struct TerminalRun {
   int exit_status = -1;  // -1 when ended by a signal
   int signal = 0;
