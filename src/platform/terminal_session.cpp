@@ -130,23 +130,34 @@ void copy_into(char* buffer, std::size_t capacity, std::size_t& size, const std:
   std::memcpy(buffer, text.data(), size);
 }
 
-bool same_terminal(int a, int b) {
-  if (a < 0 || b < 0) return false;
-  struct stat sa {};
-  struct stat sb {};
-  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+// The device number of the terminal on fd. Asked of the terminal itself:
+// on a descriptor of /dev/tty, fstat tells the number of /dev/tty's own
+// node, not that of the terminal behind it.
+std::optional<dev_t> terminal_device(int fd) {
+  unsigned int device = 0;
+  if (::ioctl(fd, TIOCGDEV, &device) == 0) return static_cast<dev_t>(device);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return st.st_rdev;
 }
 
-// The screen when standard output is not a terminal: the keyboard's own
-// terminal, opened by its name so that it is known as the same device, else
-// the controlling terminal; -1 for none.
+bool same_terminal(int a, int b) {
+  if (a < 0 || b < 0) return false;
+  if (a == b) return true;
+  const std::optional<dev_t> da = terminal_device(a);
+  return da && da == terminal_device(b);
+}
+
+// The screen when standard output is not a terminal, reached through the
+// descriptors the program has, never by the terminal's name: after su or
+// sudo the device belongs to the user who logged in and cannot be opened
+// by name. Standard input itself when it was opened for writing too, as a
+// shell opens its terminal; else /dev/tty, which every user may open (the
+// session's terminal, the keyboard's own or not); -1 for none.
 int open_screen_terminal() {
   if (::isatty(STDIN_FILENO) != 0) {
-    const char* name = ::ttyname(STDIN_FILENO);
-    if (name != nullptr) {
-      const int fd = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-      if (fd >= 0) return fd;
-    }
+    const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR) return STDIN_FILENO;
   }
   return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 }

@@ -225,6 +225,8 @@ PseudoTerminal::PseudoTerminal(const std::string& directory, const TerminalOptio
   termios before{};
   ::tcgetattr(slave_, &before);
   modes_before_.assign(reinterpret_cast<const char*>(&before), sizeof before);
+  const int read_only = options.read_only_input ? ::open(slave_name.c_str(), O_RDONLY | O_NOCTTY) : -1;
+  if (options.read_only_input && read_only < 0) throw std::runtime_error("no read-only terminal");
   // An ordinary user owns the terminal: its node is closed to everyone.
   if (options.terminal_of_another_user && ::geteuid() != 0 && ::fchmod(slave_, 0) != 0) {
     throw std::runtime_error("chmod of the terminal failed");
@@ -237,8 +239,8 @@ PseudoTerminal::PseudoTerminal(const std::string& directory, const TerminalOptio
   if (pid_ == 0) {
     ::close(job_pid[0]);
     ::setsid();
-    ::ioctl(slave_, TIOCSCTTY, 0);
-    const int input = options.read_only_input ? ::open(slave_name.c_str(), O_RDONLY | O_NOCTTY) : slave_;
+    if (options.controlling_terminal) ::ioctl(slave_, TIOCSCTTY, 0);
+    const int input = options.read_only_input ? read_only : slave_;
     const int output = options.output_file.empty()
                            ? slave_
                            : ::open(options.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -278,6 +280,7 @@ PseudoTerminal::PseudoTerminal(const std::string& directory, const TerminalOptio
     exec_program(options.arguments);
   }
   ::close(job_pid[1]);
+  if (read_only >= 0) ::close(read_only);
   program_pid_ = pid_;
   if (options.as_job) {
     pid_t program = 0;

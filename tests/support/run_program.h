@@ -82,6 +82,9 @@ struct TerminalOptions {
   std::string output_file{};
   // Standard input the terminal opened for reading only.
   bool read_only_input = false;
+  // The terminal is the controlling terminal of the program's session
+  // (false: a session without one, as setsid makes).
+  bool controlling_terminal = true;
   // The program runs as a user who cannot open the terminal by its name,
   // as after su: as root, the program is run as nobody (65534); otherwise
   // the terminal's node is made unreadable to its owner.
