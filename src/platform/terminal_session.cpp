@@ -44,12 +44,24 @@ SavedTerminal saved;
 // Set by the handlers, taken by the next wait for a key.
 volatile std::sig_atomic_t window_changed = 0;
 volatile std::sig_atomic_t continued = 0;
+// The write end of the pipe that wakes the wait for a key: the wait watches
+// its read end beside the keyboard, so a change that comes after the last
+// look at the flags and before the wait begins still ends the wait.
+int wake_fd = -1;
 
 // Signals whose default action ends the process: the terminal is given back
 // before the process dies of them. The crash signals among them are met
 // with the bytes prepared in advance, as every other.
 constexpr int ending_signals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
                                   SIGPROF, SIGXCPU, SIGPWR, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
+
+// Async-signal-safe: wakes the wait for a key. A write the full pipe
+// refuses loses nothing, since a wake-up is already waiting in it.
+void wake_the_wait() {
+  if (wake_fd < 0) return;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(wake_fd, &byte, 1);
+}
 
 // Async-signal-safe: only write and tcsetattr.
 void leave_raw_mode() {
@@ -92,11 +104,17 @@ void on_continue(int) {
   if (saved.active) {
     enter_raw_mode(true);
     continued = 1;
+    wake_the_wait();
   }
   errno = saved_errno;
 }
 
-void on_window_change(int) { window_changed = 1; }
+void on_window_change(int) {
+  const int saved_errno = errno;
+  window_changed = 1;
+  wake_the_wait();
+  errno = saved_errno;
+}
 
 void install(int sig, void (*handler)(int)) {
   struct sigaction action {};
@@ -115,6 +133,7 @@ void install_handlers() {
 void remove_handlers() {
   for (int sig : ending_signals) std::signal(sig, SIG_DFL);
   for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) std::signal(sig, SIG_DFL);
+  wake_fd = -1;
 }
 
 // The window's size, where the terminal tells it.
@@ -214,7 +233,10 @@ void TerminalSession::open_keyboard(const TerminalCapabilities& caps, bool utf8)
     // A terminal without an erase character still has 127 as Backspace.
     const cc_t erase_char = saved.keyboard_modes.c_cc[VERASE];
     const auto erase = static_cast<std::uint8_t>(erase_char == _POSIX_VDISABLE ? 127 : erase_char);
-    keys_ = std::make_unique<TerminalKeys>(STDIN_FILENO, KeyDecoder(caps.keys, erase, utf8));
+    // The handlers wake the wait for a key through a pipe of its own.
+    int wake[2] = {-1, -1};
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) wake_fd = wake[1];
+    keys_ = std::make_unique<TerminalKeys>(STDIN_FILENO, KeyDecoder(caps.keys, erase, utf8), wake[0]);
   } else {
     keys_ = std::make_unique<StreamKeys>(STDIN_FILENO);
   }

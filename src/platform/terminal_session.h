@@ -19,8 +19,9 @@ class TerminalCapabilities;
 // every way the run can end: the normal restore; every signal whose default
 // ends the process, crashes included (restore, then die of the signal); and
 // around a stop (left at SIGTSTP, entered again at SIGCONT, after which the
-// screen is drawn again whole). A change of the window's size is taken in
-// at the next wait for a key.
+// screen is drawn again whole). A change of the window's size, or a
+// continue, ends the wait for a key even when it comes just before the wait
+// begins.
 class TerminalSession final : public ConsoleHost {
  public:
   static std::unique_ptr<TerminalSession> start();
