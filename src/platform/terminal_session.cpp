@@ -85,27 +85,50 @@ void on_ending_signal(int sig) {
   ::raise(sig);  // delivered, with its default action, once this handler returns
 }
 
+void install(int sig, void (*handler)(int), std::initializer_list<int> blocked = {}) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  for (int other : blocked) sigaddset(&action.sa_mask, other);
+  sigaction(sig, &action, nullptr);
+}
+
+// The terminal taken again after a stop, or after a continue: the modes,
+// the scrolling region, the colours and the keypad mode set again, and the
+// wait for a key told to draw the screen again whole.
+void take_terminal_again() {
+  enter_raw_mode(true);
+  continued = 1;
+  wake_the_wait();
+}
+
 void on_stop_signal(int sig) {
   const int saved_errno = errno;
-  if (saved.active) leave_raw_mode();
+  const bool had_terminal = saved.active;
+  if (had_terminal) leave_raw_mode();
   std::signal(sig, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(sig);
-  // Continued: SIGCONT's handler has taken the terminal again.
-  std::signal(sig, on_stop_signal);
+  // Here once continued, or at once when the kernel threw the stop away, as
+  // it does in a process group no shell can continue (the program leading
+  // its own session: tmux new-session, ssh -t, script). SIGCONT is blocked
+  // while this handler runs, so a continue is pending when the stop
+  // happened, and its handler takes the terminal again as this one returns;
+  // otherwise the terminal is taken again here.
+  install(sig, on_stop_signal, {SIGCONT});
+  sigset_t pending;
+  sigemptyset(&pending);
+  const bool continue_waits = sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
+  if (had_terminal && saved.active && !continue_waits) take_terminal_again();
   errno = saved_errno;
 }
 
 void on_continue(int) {
   const int saved_errno = errno;
-  if (saved.active) {
-    enter_raw_mode(true);
-    continued = 1;
-    wake_the_wait();
-  }
+  if (saved.active) take_terminal_again();
   errno = saved_errno;
 }
 
@@ -116,17 +139,10 @@ void on_window_change(int) {
   errno = saved_errno;
 }
 
-void install(int sig, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  sigaction(sig, &action, nullptr);
-}
-
 void install_handlers() {
   for (int sig : ending_signals) install(sig, on_ending_signal);
-  install(SIGTSTP, on_stop_signal);
-  install(SIGCONT, on_continue);
+  install(SIGTSTP, on_stop_signal, {SIGCONT});
+  install(SIGCONT, on_continue, {SIGTSTP});
   install(SIGWINCH, on_window_change);
 }
 

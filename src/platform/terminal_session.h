@@ -18,8 +18,8 @@ class TerminalCapabilities;
 // standard input, and standard output. Raw mode is entered here and left here, on
 // every way the run can end: the normal restore; every signal whose default
 // ends the process, crashes included (restore, then die of the signal); and
-// around a stop (left at SIGTSTP, entered again at SIGCONT, after which the
-// screen is drawn again whole). A change of the window's size, or a
+// around a stop (left at SIGTSTP, entered again at SIGCONT, or at once when
+// the stop did not happen; the screen is then drawn again whole). A change of the window's size, or a
 // continue, ends the wait for a key even when it comes just before the wait
 // begins.
 class TerminalSession final : public ConsoleHost {

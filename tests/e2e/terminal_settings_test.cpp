@@ -196,6 +196,30 @@ INSTANTIATE_TEST_SUITE_P(
                       TheirKeyboard{"ReadAndWriteWithoutControllingTerminal", false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The program leads its own session (tmux new-session 'exec quillix', ssh
+// -t, script -c), where the kernel throws a stop away: the terminal, given
+// back for the stop, is taken again at once and the screen drawn again.
+TEST(AStopThatDoesNotHappen, LeavesTheKeyboardInRawModeAndTheScreenDrawnAgain) {
+  TempDir dir;
+  write_file(dir.file("help.txt"), source_text);
+  testing::PseudoTerminal terminal(dir.path(), testing::TerminalOptions{});
+  ASSERT_NE(terminal.read_until("Enter source file:").find("Enter source file:"), std::string::npos);
+  terminal.type("help");
+  ASSERT_NE(terminal.read_until("help").find("help"), std::string::npos);
+  ASSERT_EQ(::kill(terminal.program_pid(), SIGTSTP), 0);
+  // The whole screen again, the answer typed so far on its row (the blanks
+  // between words are left to the cleared screen).
+  ASSERT_NE(terminal.read_until("file:help").find("file:help"), std::string::npos);
+  const termios modes = terminal.modes();
+  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG), 0u);
+  EXPECT_EQ(modes.c_iflag & ICRNL, 0u);
+  terminal.type(".txt\rout.hlp\r1\r");
+  const testing::TerminalRun run = terminal.finish("");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_TRUE(run.modes_given_back);
+  EXPECT_EQ(read_file(dir.file("out.hlp")), help_file_of_one);
+}
+
 TEST_F(InTmux, AWindowThatChangesSizeScrollsAtItsNewBottomAndIsGivenBackWhole) {
   start("TERM=xterm-256color", 80, 25, "seq 1 60; ");
   ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:"));
