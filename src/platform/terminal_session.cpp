@@ -55,6 +55,14 @@ int wake_fd = -1;
 constexpr int ending_signals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
                                   SIGPROF, SIGXCPU, SIGPWR, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
 
+// The signals a fault of the program itself raises.
+bool is_fault_signal(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
+
+// The signals that were ignored when the program started (nohup, trap '',
+// the background job of a shell without job control). They stay ignored,
+// and are left ignored at the end.
+bool ignored_at_start[NSIG]{};
+
 // Async-signal-safe: wakes the wait for a key. A write the full pipe
 // refuses loses nothing, since a wake-up is already waiting in it.
 void wake_the_wait() {
@@ -83,6 +91,14 @@ void on_ending_signal(int sig) {
   saved.active = false;
   std::signal(sig, SIG_DFL);
   ::raise(sig);  // delivered, with its default action, once this handler returns
+}
+
+// A fault signal the program was started with ignored: one sent by another
+// process is ignored, as it was asked; one the kernel raised for a fault
+// cannot be, so it ends the run like any other.
+void on_fault_signal_ignored_at_start(int sig, siginfo_t* info, void*) {
+  if (info != nullptr && info->si_code <= 0) return;  // SI_USER, SI_QUEUE, SI_TKILL: sent
+  on_ending_signal(sig);
 }
 
 void install(int sig, void (*handler)(int), std::initializer_list<int> blocked = {}) {
@@ -139,16 +155,38 @@ void on_window_change(int) {
   errno = saved_errno;
 }
 
+bool ignored_now(int sig) {
+  struct sigaction found {};
+  return sigaction(sig, nullptr, &found) == 0 && (found.sa_flags & SA_SIGINFO) == 0 &&
+         found.sa_handler == SIG_IGN;
+}
+
+// A handler for each signal whose default action ends or stops the process,
+// unless the program was started with it ignored. SIGCONT and SIGWINCH,
+// whose default is to do nothing, are followed whatever they were.
 void install_handlers() {
-  for (int sig : ending_signals) install(sig, on_ending_signal);
-  install(SIGTSTP, on_stop_signal, {SIGCONT});
+  for (int sig : ending_signals) {
+    ignored_at_start[sig] = ignored_now(sig);
+    if (!ignored_at_start[sig]) {
+      install(sig, on_ending_signal);
+    } else if (is_fault_signal(sig)) {
+      struct sigaction action {};
+      action.sa_sigaction = on_fault_signal_ignored_at_start;
+      action.sa_flags = SA_SIGINFO;
+      sigemptyset(&action.sa_mask);
+      sigaction(sig, &action, nullptr);
+    }
+  }
+  ignored_at_start[SIGTSTP] = ignored_now(SIGTSTP);
+  if (!ignored_at_start[SIGTSTP]) install(SIGTSTP, on_stop_signal, {SIGCONT});
   install(SIGCONT, on_continue, {SIGTSTP});
   install(SIGWINCH, on_window_change);
 }
 
 void remove_handlers() {
-  for (int sig : ending_signals) std::signal(sig, SIG_DFL);
-  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) std::signal(sig, SIG_DFL);
+  for (int sig : ending_signals) std::signal(sig, ignored_at_start[sig] ? SIG_IGN : SIG_DFL);
+  std::signal(SIGTSTP, ignored_at_start[SIGTSTP] ? SIG_IGN : SIG_DFL);
+  for (int sig : {SIGCONT, SIGWINCH}) std::signal(sig, SIG_DFL);
   wake_fd = -1;
 }
 

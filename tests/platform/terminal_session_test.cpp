@@ -88,5 +88,22 @@ TEST(TerminalSession, AChangeJustBeforeTheWaitForAKeyIsNotMissed) {
   EXPECT_TRUE(run.modes_given_back);
 }
 
+// A fault signal the program was started with ignored stays ignored when
+// another process sends it, but a fault of the program itself cannot be
+// ignored: the run still ends with the terminal given back, then dies of
+// the signal.
+TEST(TerminalSession, AFaultWithItsSignalIgnoredAtStartStillGivesTheTerminalBack) {
+  const SessionRun run = in_a_session_on_a_terminal([](int) {
+    ::signal(SIGILL, SIG_IGN);
+    const std::unique_ptr<TerminalSession> session = TerminalSession::start();
+    ::kill(::getpid(), SIGILL);  // sent: ignored
+    __builtin_trap();            // a fault: SIGILL from the kernel
+    return std::string("went on after the fault");
+  });
+  EXPECT_EQ(run.report, "");
+  EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGILL) << run.status;
+  EXPECT_TRUE(run.modes_given_back);
+}
+
 }  // namespace
 }  // namespace quillix::host
