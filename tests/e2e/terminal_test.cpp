@@ -188,6 +188,14 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
                                            SIGILL, SIGABRT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLIX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLIX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 class IgnoredAtStart : public ::testing::TestWithParam<int> {};
 
 // A signal the program was started with ignored (nohup, trap '', the
@@ -195,6 +203,12 @@ class IgnoredAtStart : public ::testing::TestWithParam<int> {};
 // a question waits, it changes nothing and the run completes. The program
 // runs as a job of a shell with job control, where a stop would stop it.
 TEST_P(IgnoredAtStart, StaysIgnoredAndTheRunCompletes) {
+#ifdef QUILLIX_ADDRESS_SANITIZER
+  if (GetParam() == SIGSEGV || GetParam() == SIGBUS || GetParam() == SIGFPE) {
+    GTEST_SKIP() << "AddressSanitizer puts its own handler in place of an ignored "
+                 << sigabbrev_np(GetParam()) << " before the program starts";
+  }
+#endif
   TempDir dir;
   write_file(dir.file("help.txt"), source_text);
   testing::PseudoTerminal terminal(dir.path(),
