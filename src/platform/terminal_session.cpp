@@ -7,9 +7,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <initializer_list>
+#include <optional>
 
 #include "platform/fd_output.h"
 #include "platform/key_decoder.h"
