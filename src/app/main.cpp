@@ -1,10 +1,12 @@
 #include <unistd.h>
 
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
 #include <optional>
 
+#include "app/command_line.h"
 #include "app/console_device_output.h"
 #include "app/main_run.h"
 #include "console/console.h"
@@ -15,17 +17,30 @@
 #include "files/open_files.h"
 #include "platform/directories.h"
 #include "platform/fd_output.h"
+#include "platform/host_file.h"
 #include "platform/memory_reserve.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal_session.h"
 
-// The program reads no command line, so it cannot be asked its version; the
-// version stands in the program itself, for `strings` and package checks.
-[[gnu::used]] static const char program_version[] = "quillix " QUILLIX_VERSION;
-
 namespace {
 
 using namespace quillix;
+
+constexpr char version_line[] = "quillix " QUILLIX_VERSION "\n";
+
+// Answers --help or --version on standard output, with the terminal left
+// alone: 0, or 1 with a message on standard error when the text could not
+// be written whole or the close of standard output failed.
+int answer_request(Request request) {
+  const std::string_view text = request == Request::help ? usage_text() : std::string_view(version_line);
+  int error = host::write_all(STDOUT_FILENO, text.data(), text.size()).error;
+  const int close_error = host::close_descriptor(STDOUT_FILENO);
+  if (error == 0) error = close_error;
+  if (error == 0) return 0;
+  const std::string message = std::string("quillix: write error: ") + std::strerror(error) + "\n";
+  host::write_fully(STDERR_FILENO, message.data(), message.size());
+  return 1;
+}
 
 // Writes the report of a start-up check: the text alone, with no module and
 // no location, without allocating anything.
@@ -45,8 +60,9 @@ int start_up_failure(Failure failure) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   host::open_closed_standard_streams();
+  if (const Request request = requested(argc, argv); request != Request::run) return answer_request(request);
   if (!host::reserve_memory_for_ending()) return start_up_failure(Failure::out_of_memory);
 
   // The terminal is changed only once all of the session is in place, so a

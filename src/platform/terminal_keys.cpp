@@ -13,12 +13,22 @@ constexpr int escape_delay_ms = 50;
 
 }  // namespace
 
-TerminalKeys::Read TerminalKeys::read_byte(int timeout_ms) {
+TerminalKeys::Read TerminalKeys::read_byte(int timeout_ms, bool wakeable) {
   if (gone_) return Read::nothing;
-  pollfd pfd{fd_, POLLIN, 0};
-  const int ready = ::poll(&pfd, 1, timeout_ms);
+  pollfd ready_fds[2] = {{fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+  const nfds_t count = wakeable && wake_fd_ >= 0 ? 2 : 1;
+  const int ready = ::poll(ready_fds, count, timeout_ms);
   if (ready < 0 && errno == EINTR) return Read::interrupted;
   if (ready <= 0) return Read::nothing;
+  // A change comes before a key typed after it: the screen is drawn again
+  // first. Every wake-up waiting is taken; the change itself is told by the
+  // session's flags.
+  if (count == 2 && (ready_fds[1].revents & POLLIN) != 0) {
+    char wake_ups[64];
+    while (::read(wake_fd_, wake_ups, sizeof wake_ups) > 0) {
+    }
+    return Read::interrupted;
+  }
   // One byte at a time: what the dialogue does not take stays in the
   // terminal's queue for the program that comes after it.
   unsigned char byte = 0;
@@ -38,12 +48,12 @@ std::optional<KeyEvent> TerminalKeys::next_key() {
     if (std::optional<KeyEvent> key = decoder_.next(true)) return key;
     if (decoder_.has_pending()) {
       // A signal meanwhile does not cut the sequence short: the wait starts again.
-      if (read_byte(escape_delay_ms) == Read::nothing) {
+      if (read_byte(escape_delay_ms, false) == Read::nothing) {
         if (std::optional<KeyEvent> key = decoder_.next(false)) return key;
       }
       continue;
     }
-    switch (read_byte(-1)) {
+    switch (read_byte(-1, true)) {
       case Read::byte: break;
       case Read::interrupted: return KeyEvent::named(KeyName::terminal_changed);
       case Read::nothing:

@@ -7,9 +7,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <initializer_list>
+#include <optional>
 
 #include "platform/fd_output.h"
 #include "platform/key_decoder.h"
@@ -44,12 +47,32 @@ SavedTerminal saved;
 // Set by the handlers, taken by the next wait for a key.
 volatile std::sig_atomic_t window_changed = 0;
 volatile std::sig_atomic_t continued = 0;
+// The write end of the pipe that wakes the wait for a key: the wait watches
+// its read end beside the keyboard, so a change that comes after the last
+// look at the flags and before the wait begins still ends the wait.
+int wake_fd = -1;
 
 // Signals whose default action ends the process: the terminal is given back
 // before the process dies of them. The crash signals among them are met
 // with the bytes prepared in advance, as every other.
 constexpr int ending_signals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
                                   SIGPROF, SIGXCPU, SIGPWR, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
+
+// The signals a fault of the program itself raises.
+bool is_fault_signal(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
+
+// The signals that were ignored when the program started (nohup, trap '',
+// the background job of a shell without job control). They stay ignored,
+// and are left ignored at the end.
+bool ignored_at_start[NSIG]{};
+
+// Async-signal-safe: wakes the wait for a key. A write the full pipe
+// refuses loses nothing, since a wake-up is already waiting in it.
+void wake_the_wait() {
+  if (wake_fd < 0) return;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(wake_fd, &byte, 1);
+}
 
 // Async-signal-safe: only write and tcsetattr.
 void leave_raw_mode() {
@@ -73,48 +96,101 @@ void on_ending_signal(int sig) {
   ::raise(sig);  // delivered, with its default action, once this handler returns
 }
 
+// A fault signal the program was started with ignored: one sent by another
+// process is ignored, as it was asked; one the kernel raised for a fault
+// cannot be, so it ends the run like any other.
+void on_fault_signal_ignored_at_start(int sig, siginfo_t* info, void*) {
+  if (info != nullptr && info->si_code <= 0) return;  // SI_USER, SI_QUEUE, SI_TKILL: sent
+  on_ending_signal(sig);
+}
+
+void install(int sig, void (*handler)(int), std::initializer_list<int> blocked = {}) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  for (int other : blocked) sigaddset(&action.sa_mask, other);
+  sigaction(sig, &action, nullptr);
+}
+
+// The terminal taken again after a stop, or after a continue: the modes,
+// the scrolling region, the colours and the keypad mode set again, and the
+// wait for a key told to draw the screen again whole.
+void take_terminal_again() {
+  enter_raw_mode(true);
+  continued = 1;
+  wake_the_wait();
+}
+
 void on_stop_signal(int sig) {
   const int saved_errno = errno;
-  if (saved.active) leave_raw_mode();
+  const bool had_terminal = saved.active;
+  if (had_terminal) leave_raw_mode();
   std::signal(sig, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, sig);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(sig);
-  // Continued: SIGCONT's handler has taken the terminal again.
-  std::signal(sig, on_stop_signal);
+  // Here once continued, or at once when the kernel threw the stop away, as
+  // it does in a process group no shell can continue (the program leading
+  // its own session: tmux new-session, ssh -t, script). SIGCONT is blocked
+  // while this handler runs, so a continue is pending when the stop
+  // happened, and its handler takes the terminal again as this one returns;
+  // otherwise the terminal is taken again here.
+  install(sig, on_stop_signal, {SIGCONT});
+  sigset_t pending;
+  sigemptyset(&pending);
+  const bool continue_waits = sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
+  if (had_terminal && saved.active && !continue_waits) take_terminal_again();
   errno = saved_errno;
 }
 
 void on_continue(int) {
   const int saved_errno = errno;
-  if (saved.active) {
-    enter_raw_mode(true);
-    continued = 1;
-  }
+  if (saved.active) take_terminal_again();
   errno = saved_errno;
 }
 
-void on_window_change(int) { window_changed = 1; }
-
-void install(int sig, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  sigaction(sig, &action, nullptr);
+void on_window_change(int) {
+  const int saved_errno = errno;
+  window_changed = 1;
+  wake_the_wait();
+  errno = saved_errno;
 }
 
+bool ignored_now(int sig) {
+  struct sigaction found {};
+  return sigaction(sig, nullptr, &found) == 0 && (found.sa_flags & SA_SIGINFO) == 0 &&
+         found.sa_handler == SIG_IGN;
+}
+
+// A handler for each signal whose default action ends or stops the process,
+// unless the program was started with it ignored. SIGCONT and SIGWINCH,
+// whose default is to do nothing, are followed whatever they were.
 void install_handlers() {
-  for (int sig : ending_signals) install(sig, on_ending_signal);
-  install(SIGTSTP, on_stop_signal);
-  install(SIGCONT, on_continue);
+  for (int sig : ending_signals) {
+    ignored_at_start[sig] = ignored_now(sig);
+    if (!ignored_at_start[sig]) {
+      install(sig, on_ending_signal);
+    } else if (is_fault_signal(sig)) {
+      struct sigaction action {};
+      action.sa_sigaction = on_fault_signal_ignored_at_start;
+      action.sa_flags = SA_SIGINFO;
+      sigemptyset(&action.sa_mask);
+      sigaction(sig, &action, nullptr);
+    }
+  }
+  ignored_at_start[SIGTSTP] = ignored_now(SIGTSTP);
+  if (!ignored_at_start[SIGTSTP]) install(SIGTSTP, on_stop_signal, {SIGCONT});
+  install(SIGCONT, on_continue, {SIGTSTP});
   install(SIGWINCH, on_window_change);
 }
 
 void remove_handlers() {
-  for (int sig : ending_signals) std::signal(sig, SIG_DFL);
-  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) std::signal(sig, SIG_DFL);
+  for (int sig : ending_signals) std::signal(sig, ignored_at_start[sig] ? SIG_IGN : SIG_DFL);
+  std::signal(SIGTSTP, ignored_at_start[SIGTSTP] ? SIG_IGN : SIG_DFL);
+  for (int sig : {SIGCONT, SIGWINCH}) std::signal(sig, SIG_DFL);
+  wake_fd = -1;
 }
 
 // The window's size, where the terminal tells it.
@@ -130,23 +206,34 @@ void copy_into(char* buffer, std::size_t capacity, std::size_t& size, const std:
   std::memcpy(buffer, text.data(), size);
 }
 
-bool same_terminal(int a, int b) {
-  if (a < 0 || b < 0) return false;
-  struct stat sa {};
-  struct stat sb {};
-  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+// The device number of the terminal on fd. Asked of the terminal itself:
+// on a descriptor of /dev/tty, fstat tells the number of /dev/tty's own
+// node, not that of the terminal behind it.
+std::optional<dev_t> terminal_device(int fd) {
+  unsigned int device = 0;
+  if (::ioctl(fd, TIOCGDEV, &device) == 0) return static_cast<dev_t>(device);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return st.st_rdev;
 }
 
-// The screen when standard output is not a terminal: the keyboard's own
-// terminal, opened by its name so that it is known as the same device, else
-// the controlling terminal; -1 for none.
+bool same_terminal(int a, int b) {
+  if (a < 0 || b < 0) return false;
+  if (a == b) return true;
+  const std::optional<dev_t> da = terminal_device(a);
+  return da && da == terminal_device(b);
+}
+
+// The screen when standard output is not a terminal, reached through the
+// descriptors the program has, never by the terminal's name: after su or
+// sudo the device belongs to the user who logged in and cannot be opened
+// by name. Standard input itself when it was opened for writing too, as a
+// shell opens its terminal; else /dev/tty, which every user may open (the
+// session's terminal, the keyboard's own or not); -1 for none.
 int open_screen_terminal() {
   if (::isatty(STDIN_FILENO) != 0) {
-    const char* name = ::ttyname(STDIN_FILENO);
-    if (name != nullptr) {
-      const int fd = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-      if (fd >= 0) return fd;
-    }
+    const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR) return STDIN_FILENO;
   }
   return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
@@ -203,7 +290,10 @@ void TerminalSession::open_keyboard(const TerminalCapabilities& caps, bool utf8)
     // A terminal without an erase character still has 127 as Backspace.
     const cc_t erase_char = saved.keyboard_modes.c_cc[VERASE];
     const auto erase = static_cast<std::uint8_t>(erase_char == _POSIX_VDISABLE ? 127 : erase_char);
-    keys_ = std::make_unique<TerminalKeys>(STDIN_FILENO, KeyDecoder(caps.keys, erase, utf8));
+    // The handlers wake the wait for a key through a pipe of its own.
+    int wake[2] = {-1, -1};
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) wake_fd = wake[1];
+    keys_ = std::make_unique<TerminalKeys>(STDIN_FILENO, KeyDecoder(caps.keys, erase, utf8), wake[0]);
   } else {
     keys_ = std::make_unique<StreamKeys>(STDIN_FILENO);
   }

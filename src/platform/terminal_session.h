@@ -12,14 +12,17 @@ class TerminalOutput;
 class TerminalCapabilities;
 
 // The run's console on the host: the console flags, the screen (the
-// terminal of standard output, else the keyboard's terminal, else
-// /dev/tty, else none), the keyboard in raw mode or the redirected standard
-// input, and standard output. Raw mode is entered here and left here, on
-// every way the run can end: the normal restore; every signal whose default
-// ends the process, crashes included (restore, then die of the signal); and
-// around a stop (left at SIGTSTP, entered again at SIGCONT, after which the
-// screen is drawn again whole). A change of the window's size is taken in
-// at the next wait for a key.
+// terminal of standard output, else the keyboard's terminal through standard
+// input when that is open for writing, else /dev/tty, else none; never a
+// terminal opened by its name), the keyboard in raw mode or the redirected
+// standard input, and standard output. Raw mode is entered here and left
+// here, on every way the run can end: the normal restore; every signal whose
+// default ends the process, crashes included (restore, then die of the
+// signal); and around a stop (left at SIGTSTP, entered again at SIGCONT, or
+// at once when the stop did not happen; the screen is then drawn again
+// whole). A signal ignored when the program started stays ignored. A change
+// of the window's size, or a continue, ends the wait for a key even when it
+// comes just before the wait begins.
 class TerminalSession final : public ConsoleHost {
  public:
   static std::unique_ptr<TerminalSession> start();

@@ -185,3 +185,77 @@ TEST_F(RedirectedRun, AFailureWhileStoppingIsReportedAgainWithTheSameLocation) {
 
 }  // namespace
 }  // namespace quillix
+
+namespace quillix {
+namespace {
+
+// --help and --version are answered on standard output, and nothing else
+// happens: no dialogue, no help file.
+TEST_F(RedirectedRun, HelpAndVersionAreAnsweredAndNothingElseHappens) {
+  const auto help = run_quillix(RunOptions{.directory = dir_.path(), .arguments = {"--help"}});
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_EQ(help.output.rfind("usage: quillix\n", 0), 0u) << help.output;
+  EXPECT_NE(help.output.find("--version"), std::string::npos);
+  EXPECT_EQ(help.output.find('\r'), std::string::npos);
+  const auto version = run_quillix(RunOptions{.directory = dir_.path(), .arguments = {"--version"}});
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.output, "quillix " QUILLIX_VERSION "\n");
+  EXPECT_EQ(run_quillix(RunOptions{.directory = dir_.path(), .arguments = {"x", "--he"}}).output,
+            help.output);
+  EXPECT_EQ(run_quillix(RunOptions{.directory = dir_.path(), .arguments = {"--v"}}).output, version.output);
+}
+
+// As in GNU programs, an answer that standard output does not take is an
+// error: a message on standard error and status 1.
+TEST_F(RedirectedRun, AnAnswerThatCannotBeWrittenIsAWriteError) {
+  for (const char* request : {"--help", "--version"}) {
+    const auto result = run_quillix(
+        RunOptions{.directory = dir_.path(), .output_file = "/dev/full", .arguments = {request}}, true);
+    EXPECT_EQ(result.exit_status, 1) << request;
+    EXPECT_EQ(result.errors, "quillix: write error: No space left on device\n") << request;
+  }
+}
+
+// Every argument but those two is ignored: the dialogue runs as always.
+TEST_F(RedirectedRun, OtherArgumentsAreIgnored) {
+  const auto result = run_quillix(RunOptions{.input = "help.txt\r\nhelp.hlp\r\n2\r\n",
+                                             .directory = dir_.path(),
+                                             .arguments = {"-h", "--", "--help", "out.hlp", "--helpme"}});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.output, banner +
+                               "Enter source file:help.txt\r\n"
+                               "Enter target file:help.hlp\r\n"
+                               "Enter number of help messages:2\r\n");
+  EXPECT_TRUE(testing::file_exists(dir_.file("help.hlp")));
+}
+
+}  // namespace
+}  // namespace quillix
+
+namespace quillix {
+namespace {
+
+// A pipe the program before quillix set non-blocking: an empty pipe means
+// the answers are still to come, not the end of the input. The answers are
+// written once the program has gone to sleep waiting for them.
+TEST_F(RedirectedRun, ANonBlockingInputIsWaitedFor) {
+  testing::PipedRun run(dir_.path(), true);
+  ASSERT_NE(run.read_until("Enter source file:").find("Enter source file:"), std::string::npos);
+  ASSERT_TRUE(run.wait_until_asleep()) << run.read_until("in module");
+  run.write_input("help.txt\r\nhelp.hlp\r\n");
+  ASSERT_NE(run.read_until("Enter number of help messages:").find("Enter number"), std::string::npos);
+  ASSERT_TRUE(run.wait_until_asleep());
+  run.write_input("2\r\n");
+  const testing::RunResult result = run.finish();
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.output, banner +
+                               "Enter source file:help.txt\r\n"
+                               "Enter target file:help.hlp\r\n"
+                               "Enter number of help messages:2\r\n");
+  EXPECT_EQ(read_file(dir_.file("help.hlp")),
+            std::string("\x25\x00\x0d\x00\x37\x00\x0f\x00", 8) + source_text);
+}
+
+}  // namespace
+}  // namespace quillix

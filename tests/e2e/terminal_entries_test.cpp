@@ -67,5 +67,27 @@ TEST(Keystrokes, SendTheCursorShapeOnlyWhenItChanges) {
   EXPECT_EQ(terminal.finish("").exit_status, 130);
 }
 
+class Request : public ::testing::TestWithParam<const char*> {};
+
+// --help and --version on a terminal print their text and nothing else: no
+// clear, no terminfo sequence, the modes untouched; status 0.
+TEST_P(Request, IsAnsweredWithTheTerminalUntouched) {
+  TempDir dir;
+  testing::PseudoTerminal terminal(dir.path(), testing::TerminalOptions{.arguments = {GetParam()}});
+  const testing::TerminalRun run = terminal.finish("");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_TRUE(run.modes_given_back);
+  // What a redirected run prints, each line end made CR LF by the terminal.
+  std::string expected;
+  for (const char c : testing::run_quillix(testing::RunOptions{.arguments = {GetParam()}}).output) {
+    expected += c == '\n' ? "\r\n" : std::string(1, c);
+  }
+  EXPECT_EQ(run.screen, expected);
+  EXPECT_EQ(run.screen.find('\x1b'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(HelpAndVersion, Request, ::testing::Values("--help", "--version"),
+                         [](const auto& info) { return std::string(info.param + 2); });
+
 }  // namespace
 }  // namespace quillix

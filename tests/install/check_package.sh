@@ -59,7 +59,8 @@ done < <(sed -n 's/^I: [^ ]* [^ ]*: \([^ ]*\).*/\1/p' <<< "$tags" | sort -u)
 dpkg-deb -x "$one" "$scratch/root"
 [ "$("$scratch/root/usr/bin/quillix-inspect" --version)" = "quillix-inspect $version" ] ||
   fail "quillix-inspect --version: $("$scratch/root/usr/bin/quillix-inspect" --version)"
-grep -a -q "quillix $version" "$scratch/root/usr/bin/quillix" || fail "quillix does not carry its version"
+[ "$("$scratch/root/usr/bin/quillix" --version)" = "quillix $version" ] ||
+  fail "quillix --version: $("$scratch/root/usr/bin/quillix" --version)"
 printf '/\r\nabc\r\n' > "$scratch/help.txt"
 (cd "$scratch" && printf 'help.txt\r\nhelp.hlp\r\n1\r\n' | "$scratch/root/usr/bin/quillix" > /dev/null) ||
   fail "the installed quillix did not complete a run"

@@ -1,10 +1,12 @@
 #include "support/run_program.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -40,6 +42,37 @@ void record_status(int status, int& exit_status, int& signal) {
   if (WIFSIGNALED(status)) signal = WTERMSIG(status);
 }
 
+[[noreturn]] void exec_program(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>("quillix")};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  ::execv(QUILLIX_PROGRAM, argv.data());
+  ::_exit(127);
+}
+
+// The parent of a job: waits for it, then ends as it ended.
+[[noreturn]] void end_as(pid_t job) {
+  int status = 0;
+  while (::waitpid(job, &status, 0) < 0) {
+    if (errno != EINTR) ::_exit(126);
+  }
+  if (WIFSIGNALED(status)) {
+    ::signal(WTERMSIG(status), SIG_DFL);
+    ::kill(::getpid(), WTERMSIG(status));
+  }
+  ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+}
+
+// Becomes a user who cannot open the terminal by its name; exits with 125
+// when that cannot be had.
+void leave_the_terminal_to_its_owner(const std::string& slave_name) {
+  if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+    ::_exit(125);
+  }
+  const int by_name = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+  if (by_name >= 0) ::_exit(125);
+}
+
 }  // namespace
 
 RunResult run_quillix_while(const RunOptions& options, const std::function<void()>& during) {
@@ -56,10 +89,12 @@ RunResult run_quillix_while(const RunOptions& options, const std::function<void(
     ::setsid();  // no controlling terminal: the program finds no screen
     const int in = ::open(input_path.c_str(), O_RDONLY);
     ::dup2(in, STDIN_FILENO);
-    ::dup2(out_pipe[1], STDOUT_FILENO);
+    const int out = options.output_file.empty() ? out_pipe[1] : ::open(options.output_file.c_str(), O_WRONLY);
+    if (out < 0) ::_exit(126);
+    ::dup2(out, STDOUT_FILENO);
     const int errors = ::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(errors, STDERR_FILENO);
-    for (int fd : {in, errors, out_pipe[0], out_pipe[1]}) {
+    for (int fd : {in, errors, out, out_pipe[0], out_pipe[1]}) {
       if (fd > STDERR_FILENO) ::close(fd);
     }
     if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
@@ -68,8 +103,7 @@ RunResult run_quillix_while(const RunOptions& options, const std::function<void(
     if (options.close_input) ::close(STDIN_FILENO);
     if (options.close_output) ::close(STDOUT_FILENO);
     if (options.close_errors) ::close(STDERR_FILENO);
-    ::execl(QUILLIX_PROGRAM, "quillix", static_cast<char*>(nullptr));
-    ::_exit(127);
+    exec_program(options.arguments);
   }
   ::close(out_pipe[1]);
   during();
@@ -92,7 +126,96 @@ RunResult run_quillix(const RunOptions& options, bool errors_allowed) {
   return result;
 }
 
-PseudoTerminal::PseudoTerminal(const std::string& directory, const std::string& term, long memory_limit) {
+PipedRun::PipedRun(const std::string& directory, bool nonblocking_input) {
+  errors_path_ = directory + "/stderr.of.run";
+  int in_pipe[2];
+  int out_pipe[2];
+  if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+  if (nonblocking_input && ::fcntl(in_pipe[0], F_SETFL, ::fcntl(in_pipe[0], F_GETFL) | O_NONBLOCK) != 0) {
+    throw std::runtime_error("fcntl failed");
+  }
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    ::setsid();  // no controlling terminal
+    const int errors = ::open(errors_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (errors < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
+    ::dup2(in_pipe[0], STDIN_FILENO);
+    ::dup2(out_pipe[1], STDOUT_FILENO);
+    ::dup2(errors, STDERR_FILENO);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], errors}) {
+      if (fd > STDERR_FILENO) ::close(fd);
+    }
+    exec_program({});
+  }
+  ::close(in_pipe[0]);
+  ::close(out_pipe[1]);
+  input_ = in_pipe[1];
+  output_ = out_pipe[0];
+}
+
+PipedRun::~PipedRun() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (input_ >= 0) ::close(input_);
+  ::close(output_);
+}
+
+std::string PipedRun::read_until(const std::string& text) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (output_so_far_.find(text) == std::string::npos && std::chrono::steady_clock::now() < give_up) {
+    pollfd ready{output_, POLLIN, 0};
+    if (::poll(&ready, 1, 100) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = ::read(output_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    output_so_far_.append(buffer, static_cast<std::size_t>(n));
+  }
+  return output_so_far_;
+}
+
+bool PipedRun::wait_until_asleep() {
+  const std::string stat_path = "/proc/" + std::to_string(pid_) + "/stat";
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < give_up) {
+    // The state follows the command's name in parentheses.
+    const std::string stat = read_file(stat_path);
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos || name_end + 2 >= stat.size()) return false;
+    const char state = stat[name_end + 2];
+    if (state == 'S') return true;
+    if (state == 'Z' || state == 'X') return false;
+    ::usleep(1000);
+  }
+  return false;
+}
+
+void PipedRun::write_input(const std::string& bytes) {
+  if (::write(input_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    throw std::runtime_error("writing the input failed");
+  }
+}
+
+RunResult PipedRun::finish() {
+  ::close(input_);
+  input_ = -1;
+  read_all(output_, output_so_far_);
+  RunResult result;
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+  record_status(status, result.exit_status, result.signal);
+  result.output = output_so_far_;
+  result.errors = read_file(errors_path_);
+  return result;
+}
+
+PseudoTerminal::PseudoTerminal(const std::string& directory, const std::string& term, long memory_limit)
+    : PseudoTerminal(directory, TerminalOptions{.term = term, .memory_limit = memory_limit}) {}
+
+PseudoTerminal::PseudoTerminal(const std::string& directory, const TerminalOptions& options) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) throw std::runtime_error("no pty");
   const std::string slave_name = ::ptsname(master_);
@@ -102,25 +225,81 @@ PseudoTerminal::PseudoTerminal(const std::string& directory, const std::string& 
   termios before{};
   ::tcgetattr(slave_, &before);
   modes_before_.assign(reinterpret_cast<const char*>(&before), sizeof before);
+  const int read_only = options.read_only_input ? ::open(slave_name.c_str(), O_RDONLY | O_NOCTTY) : -1;
+  if (options.read_only_input && read_only < 0) throw std::runtime_error("no read-only terminal");
+  // An ordinary user owns the terminal: its node is closed to everyone.
+  if (options.terminal_of_another_user && ::geteuid() != 0 && ::fchmod(slave_, 0) != 0) {
+    throw std::runtime_error("chmod of the terminal failed");
+  }
+  int job_pid[2];
+  if (::pipe(job_pid) != 0) throw std::runtime_error("pipe failed");
 
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
+    ::close(job_pid[0]);
     ::setsid();
-    ::ioctl(slave_, TIOCSCTTY, 0);
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) ::dup2(slave_, fd);
-    ::close(slave_);
-    ::close(master_);
+    if (options.controlling_terminal) ::ioctl(slave_, TIOCSCTTY, 0);
+    const int input = options.read_only_input ? read_only : slave_;
+    const int output = options.output_file.empty()
+                           ? slave_
+                           : ::open(options.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (input < 0 || output < 0) ::_exit(126);
+    ::dup2(input, STDIN_FILENO);
+    ::dup2(output, STDOUT_FILENO);
+    ::dup2(slave_, STDERR_FILENO);
+    for (int fd : {input, output, slave_, master_}) {
+      if (fd > STDERR_FILENO) ::close(fd);
+    }
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    ::setenv("TERM", term.c_str(), 1);
-    set_limit(RLIMIT_AS, memory_limit);
-    ::execl(QUILLIX_PROGRAM, "quillix", static_cast<char*>(nullptr));
-    ::_exit(127);
+    ::setenv("TERM", options.term.c_str(), 1);
+    set_limit(RLIMIT_AS, options.memory_limit);
+    if (options.terminal_of_another_user) leave_the_terminal_to_its_owner(slave_name);
+    pid_t program = 0;
+    if (options.as_job) {
+      program = ::fork();
+      if (program < 0) ::_exit(126);
+      if (program > 0) {
+        ::setpgid(program, program);
+        if (::write(job_pid[1], &program, sizeof program) != sizeof program) ::_exit(126);
+        ::close(job_pid[1]);
+        end_as(program);
+      }
+      // In the foreground, as a shell puts its job there.
+      ::setpgid(0, 0);
+      sigset_t stop_on_output;
+      sigset_t before_mask;
+      sigemptyset(&stop_on_output);
+      sigaddset(&stop_on_output, SIGTTOU);
+      sigprocmask(SIG_BLOCK, &stop_on_output, &before_mask);
+      if (::tcsetpgrp(STDERR_FILENO, ::getpgrp()) != 0) ::_exit(126);
+      sigprocmask(SIG_SETMASK, &before_mask, nullptr);
+    }
+    ::close(job_pid[1]);
+    if (options.ignored_signal != 0) ::signal(options.ignored_signal, SIG_IGN);
+    exec_program(options.arguments);
   }
+  ::close(job_pid[1]);
+  if (read_only >= 0) ::close(read_only);
+  program_pid_ = pid_;
+  if (options.as_job) {
+    pid_t program = 0;
+    if (::read(job_pid[0], &program, sizeof program) != sizeof program) program = -1;
+    program_pid_ = program;
+  }
+  ::close(job_pid[0]);
+}
+
+termios PseudoTerminal::modes() const {
+  termios now{};
+  ::tcgetattr(slave_, &now);
+  return now;
 }
 
 PseudoTerminal::~PseudoTerminal() {
   if (pid_ > 0 && !ended()) {
+    // A job still running is killed with its parent.
+    if (program_pid_ > 0 && program_pid_ != pid_) ::kill(-program_pid_, SIGKILL);
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
@@ -175,6 +354,7 @@ TerminalRun PseudoTerminal::finish(std::string screen) {
       break;
     }
     if (std::chrono::steady_clock::now() > give_up) {
+      if (program_pid_ > 0 && program_pid_ != pid_) ::kill(-program_pid_, SIGKILL);
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, &status, 0);
       break;

@@ -1,19 +1,25 @@
 #pragma once
+#include <termios.h>
+
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillix::testing {
 
 struct RunOptions {
-  std::string input;          // standard input's bytes (a file)
-  std::string directory;      // working directory
+  std::string input{};        // standard input's bytes (a file)
+  std::string directory{};    // working directory
   long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, -1 for none
   long memory_limit = -1;     // RLIMIT_AS in bytes, -1 for none
   // Standard streams the program is started without.
   bool close_input = false;
   bool close_output = false;
   bool close_errors = false;
+  // Standard output to this file instead of being captured.
+  std::string output_file{};
+  std::vector<std::string> arguments{};  // after the program's name
 };
 
 struct RunResult {
@@ -33,6 +39,33 @@ RunResult run_quillix(const RunOptions& options, bool errors_allowed = false);
 // goes on while during() runs, and is waited for after it.
 RunResult run_quillix_while(const RunOptions& options, const std::function<void()>& during);
 
+// The built program without a terminal, its standard input a pipe the test
+// writes to as the run goes (O_NONBLOCK set on it when asked, as a program
+// before it may leave it) and its standard output read as it comes.
+class PipedRun {
+ public:
+  PipedRun(const std::string& directory, bool nonblocking_input);
+  ~PipedRun();
+  PipedRun(const PipedRun&) = delete;
+  PipedRun& operator=(const PipedRun&) = delete;
+
+  // The output since the start, read until text has come or the run ended.
+  std::string read_until(const std::string& text);
+  // Waits until the program sleeps in a call to the host (it waits for
+  // input); false when it ended instead.
+  bool wait_until_asleep();
+  void write_input(const std::string& bytes);
+  // Closes the input and waits for the end of the run.
+  RunResult finish();
+
+ private:
+  std::string errors_path_;
+  int input_ = -1;
+  int output_ = -1;
+  int pid_ = -1;
+  std::string output_so_far_;
+};
+
 struct TerminalRun {
   int exit_status = -1;  // -1 when ended by a signal
   int signal = 0;
@@ -40,11 +73,36 @@ struct TerminalRun {
   bool modes_given_back = false;
 };
 
+// How the built program is started on a pseudo-terminal.
+struct TerminalOptions {
+  std::string term = "xterm-256color";
+  long memory_limit = -1;
+  std::vector<std::string> arguments{};  // after the program's name
+  // Standard output to this file (made new) instead of the terminal.
+  std::string output_file{};
+  // Standard input the terminal opened for reading only.
+  bool read_only_input = false;
+  // The terminal is the controlling terminal of the program's session
+  // (false: a session without one, as setsid makes).
+  bool controlling_terminal = true;
+  // The program runs as a user who cannot open the terminal by its name,
+  // as after su: as root, the program is run as nobody (65534); otherwise
+  // the terminal's node is made unreadable to its owner.
+  bool terminal_of_another_user = false;
+  // A signal ignored when the program starts (0: none).
+  int ignored_signal = 0;
+  // The program as a job of a shell with job control: in a process group of
+  // its own, in the foreground, its parent in the terminal's session (so
+  // that a stop stops it). Otherwise it leads the terminal's session itself.
+  bool as_job = false;
+};
+
 // The built program on a new pseudo-terminal of 25 x 80 as its controlling
 // terminal, standard input and output, typed to and read from as it runs.
 class PseudoTerminal {
  public:
   PseudoTerminal(const std::string& directory, const std::string& term, long memory_limit = -1);
+  PseudoTerminal(const std::string& directory, const TerminalOptions& options);
   ~PseudoTerminal();
   PseudoTerminal(const PseudoTerminal&) = delete;
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
@@ -56,6 +114,10 @@ class PseudoTerminal {
   // Waits for the end of the run, pressing a key at the key prompt; the
   // rest of what was sent goes to the screen.
   TerminalRun finish(std::string screen);
+  // The program's process, to send signals to.
+  int program_pid() const { return program_pid_; }
+  // The terminal's modes as they are now.
+  termios modes() const;
 
  private:
   bool read_some(std::string& into, int timeout_ms);
@@ -63,7 +125,8 @@ class PseudoTerminal {
   int slave_ = -1;
   // Whether the program has ended (its status is then kept).
   bool ended();
-  int pid_ = -1;
+  int pid_ = -1;  // the program, or the job's parent that gives its status
+  int program_pid_ = -1;
   std::optional<int> status_;
   std::string modes_before_;
 };
