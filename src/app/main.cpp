@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <exception>
 #include <memory>
 #include <new>
@@ -9,12 +7,11 @@
 #include "app/main_run.h"
 #include "console/console.h"
 #include "console/screen_model.h"
-#include "fail/failure_table.h"
-#include "fail/run_ending.h"
-#include "fail/run_failure.h"
+#include "ending/run_ending.h"
+#include "failure/failure_table.h"
+#include "failure/run_failure.h"
 #include "files/open_files.h"
 #include "platform/directories.h"
-#include "platform/fd_output.h"
 #include "platform/memory_reserve.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal_session.h"
@@ -31,9 +28,9 @@ using namespace quillix;
 // no location, without allocating anything.
 int start_up_failure(Failure failure) {
   const std::string_view text = failure_text(failure);
-  host::write_fully(STDOUT_FILENO, "\r\n", 2);
-  host::write_fully(STDOUT_FILENO, text.data(), text.size());
-  host::write_fully(STDOUT_FILENO, "\r\n", 2);
+  host::write_standard_output("\r\n");
+  host::write_standard_output(text);
+  host::write_standard_output("\r\n");
   return static_cast<int>(failure);
 }
 

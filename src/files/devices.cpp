@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <optional>
 
-#include "fail/run_failure.h"
+#include "charset/ascii.h"
+#include "failure/run_failure.h"
 #include "files/serial_options.h"
-#include "platform/ascii.h"
 #include "platform/host_file.h"
 #include "platform/raw_mode.h"
 

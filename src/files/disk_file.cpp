@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "fail/run_failure.h"
+#include "failure/run_failure.h"
 #include "files/errno_map.h"
 #include "files/host_opens.h"
 #include "platform/host_file.h"

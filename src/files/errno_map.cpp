@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "fail/run_failure.h"
+#include "failure/run_failure.h"
 
 namespace quillix {
 namespace {

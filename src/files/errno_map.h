@@ -1,5 +1,5 @@
 #pragma once
-#include "fail/run_failure.h"
+#include "failure/run_failure.h"
 
 namespace quillix {
 

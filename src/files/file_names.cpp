@@ -1,6 +1,6 @@
 #include "files/file_names.h"
 
-#include "fail/run_failure.h"
+#include "failure/run_failure.h"
 #include "files/host_letter_case.h"
 #include "files/name_expansion.h"
 

@@ -1,6 +1,6 @@
 #include "files/host_letter_case.h"
 
-#include "platform/ascii.h"
+#include "charset/ascii.h"
 
 namespace quillix {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "fail/run_failure.h"
+#include "failure/run_failure.h"
 #include "files/errno_map.h"
 #include "platform/host_file.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "fail/run_failure.h"
-#include "platform/ascii.h"
+#include "charset/ascii.h"
+#include "failure/run_failure.h"
 
 namespace quillix {
 namespace {

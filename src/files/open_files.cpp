@@ -1,6 +1,6 @@
 #include "files/open_files.h"
 
-#include "fail/run_failure.h"
+#include "failure/run_failure.h"
 #include "files/devices.h"
 #include "files/disk_file.h"
 #include "files/file_names.h"

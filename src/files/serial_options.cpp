@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fail/run_failure.h"
-#include "platform/ascii.h"
+#include "charset/ascii.h"
+#include "failure/run_failure.h"
 
 namespace quillix {
 namespace {

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/fd_output.h"
+
 namespace quillix::host {
 
 void open_closed_standard_streams() {
@@ -15,6 +17,10 @@ void open_closed_standard_streams() {
       ::close(opened);
     }
   }
+}
+
+bool write_standard_output(std::string_view bytes) {
+  return write_fully(STDOUT_FILENO, bytes.data(), bytes.size());
 }
 
 }  // namespace quillix::host

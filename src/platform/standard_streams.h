@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 
 namespace quillix::host {
 
@@ -7,5 +8,10 @@ namespace quillix::host {
 // that no file the run opens takes their number and receives the dialogue
 // or a report. Called first, before anything else is opened.
 void open_closed_standard_streams();
+
+// Writes bytes straight to standard output, without allocating: for the
+// reports made before the console exists. False when they could not all be
+// written.
+bool write_standard_output(std::string_view bytes);
 
 }  // namespace quillix::host

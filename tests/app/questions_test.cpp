@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fail/run_failure.h"
+#include "failure/run_failure.h"
 #include "support/fake_console.h"
 
 namespace quillix {

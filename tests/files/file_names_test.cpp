@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fail/run_failure.h"
+#include "failure/run_failure.h"
 #include "support/directories.h"
 
 namespace quillix {

@@ -6,7 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "fail/run_failure.h"
+#include "failure/run_failure.h"
 #include "support/temp_dir.h"
 
 namespace quillix {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "fail/run_failure.h"
-#include "helpfile/help_build.h"
+#include "failure/run_failure.h"
+#include "helpbuild/help_build.h"
 #include "support/directories.h"
 #include "support/temp_dir.h"
 
