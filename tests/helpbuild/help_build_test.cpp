@@ -6,7 +6,9 @@
 
 #include "failure/run_failure.h"
 #include "files/open_files.h"
+#include "format/byte_source.h"
 #include "format/help_format.h"
+#include "format/help_layout.h"
 #include "support/reference_lines.h"
 #include "support/temp_dir.h"
 
@@ -52,79 +54,6 @@ class HelpBuild : public ::testing::Test {
   host::HostDirectories directories_;
   OpenFiles files_{directories_};
 };
-
-TEST_F(HelpBuild, EmptySourceGivesATableOfZeroEntries) {
-  EXPECT_EQ(build("", 3).help_file, std::string(12, '\0'));
-}
-
-TEST_F(HelpBuild, NoMessagesCountMeansNoTable) {
-  EXPECT_EQ(build("/\r\nabc\r\n", 0).help_file, "/\r\nabc\r\n");
-}
-
-TEST_F(HelpBuild, OneMessage) { EXPECT_EQ(build("/\r\nabc\r\n", 1).help_file, entry(7, 3) + "/\r\nabc\r\n"); }
-
-TEST_F(HelpBuild, MessageOfTwoLines) {
-  EXPECT_EQ(build("/\r\nab\r\nc\r\n", 1).help_file, entry(7, 5) + "/\r\nab\r\nc\r\n");
-}
-
-TEST_F(HelpBuild, LongerMarkerLineStartsTheTextAtItsFourthByte) {
-  const BuildResult result = build("/1 Title\r\nx\r\n", 1);
-  EXPECT_EQ(result.help_file, entry(7, 8) + "/1 Title\r\nx\r\n");
-  EXPECT_EQ(result.help_file.substr(7, 8), "Title\r\nx");
-}
-
-TEST_F(HelpBuild, TwoByteMarkerLineStartsTheTextWithItsLineFeed) {
-  const BuildResult result = build("/x\r\nab\r\n", 1);
-  EXPECT_EQ(result.help_file.substr(0, 4), entry(7, 3));
-  EXPECT_EQ(result.help_file.substr(7, 3), "\nab");
-}
-
-TEST_F(HelpBuild, EmptyMessagesAndTextAboveTheFirstMarker) {
-  // Table 12 bytes; "intro" at 12; "/" at 19; "/" at 22; "/" at 25, "" at 28, "t" at 30.
-  const BuildResult result = build("intro\r\n/\r\n/\r\n/\r\n\r\nt\r\n", 3);
-  EXPECT_EQ(result.help_file.substr(0, 12), entry(22, 0) + entry(25, 0) + entry(28, 3));
-  EXPECT_EQ(result.help_file.substr(28, 3), "\r\nt");
-  EXPECT_EQ(result.help_file.size(), 12u + 7 + 3 + 3 + 3 + 2 + 3);
-}
-
-TEST_F(HelpBuild, MarkerAtTheEndOfTheSource) {
-  EXPECT_EQ(build("/\r\na\r\n/", 2).help_file, entry(11, 1) + entry(17, 0) + "/\r\na\r\n/\r\n");
-}
-
-TEST_F(HelpBuild, FewerMarkersThanCountLeaveZeroEntries) {
-  EXPECT_EQ(build("/\r\na\r\n", 3).help_file, entry(15, 1) + entry(0, 0) + entry(0, 0) + "/\r\na\r\n");
-}
-
-TEST_F(HelpBuild, MoreMarkersThanCountAreCopiedButNotEntered) {
-  EXPECT_EQ(build("/\r\na\r\n/\r\nb\r\n", 1).help_file, entry(7, 1) + "/\r\na\r\n/\r\nb\r\n");
-}
-
-TEST_F(HelpBuild, LineEndsOfTheSourceBecomeCrLfAndNulsVanish) {
-  const std::string source(
-      "/\rab\0c\r\x00/\r\n\x1a"
-      "junk",
-      14);
-  EXPECT_EQ(build(source, 2).help_file, entry(11, 3) + entry(19, 0) + "/\r\nabc\r\n/\r\n");
-}
-
-TEST_F(HelpBuild, LfOnlySourceIsOneMessageAtMost) {
-  // One single marker line: its message has no text line, so its length is 0.
-  EXPECT_EQ(build("/\na\nb\n", 2).help_file, entry(11, 0) + entry(0, 0) + "/\na\nb\n\r\n");
-  EXPECT_EQ(build("x\n/\n", 1).help_file, entry(0, 0) + "x\n/\n\r\n");
-}
-
-TEST_F(HelpBuild, SixtyFourMessagesFillTheTable) {
-  std::string source;
-  for (int k = 0; k < 70; ++k) source += "/\r\nm" + std::to_string(k) + "\r\n";
-  const BuildResult result = build(source, 64);
-  ASSERT_EQ(result.failure, 0);
-  ASSERT_EQ(result.help_file.size(), 256 + source.size());
-  const auto* table = reinterpret_cast<const std::uint8_t*>(result.help_file.data());
-  for (int k = 1; k <= 64; ++k) {
-    const TableEntry e = entry_at(table, k);
-    EXPECT_EQ(result.help_file.substr(e.offset, e.length), "m" + std::to_string(k - 1)) << k;
-  }
-}
 
 TEST_F(HelpBuild, PlaceholderOfSixtyFourEntriesIsBlanksWithoutALineEnd) {
   // A source line too long to read stops the run between the passes.
@@ -175,17 +104,6 @@ TEST_F(HelpBuild, MissingSourceLeavesTheTargetUntouched) {
   EXPECT_EQ(read_file(dir_.file("help.hlp")), "keep me");
 }
 
-TEST_F(HelpBuild, PositionsAbove32767AreStoredAsTheir16BitPatterns) {
-  const std::string filler = std::string(20000, 'f') + "\r\n" + std::string(19998, 'f');
-  const BuildResult result = build(filler + "\r\n/\r\nabc\r\n", 1);
-  ASSERT_EQ(result.failure, 0);
-  const auto* table = reinterpret_cast<const std::uint8_t*>(result.help_file.data());
-  const TableEntry e = entry_at(table, 1);
-  EXPECT_EQ(e.offset, 4 + 40002 + 3);
-  EXPECT_EQ(e.length, 3);
-  EXPECT_EQ(result.help_file.substr(e.offset, e.length), "abc");
-}
-
 TEST_F(HelpBuild, AnEntryWhoseTextReachesPastWhatSixteenBitsAddressIsOverflow) {
   // Message 1 starts at 7 and runs past position 65,535.
   std::string source = "/\r\n";
@@ -196,11 +114,9 @@ TEST_F(HelpBuild, AnEntryWhoseTextReachesPastWhatSixteenBitsAddressIsOverflow) {
   EXPECT_EQ(result.help_file.size(), 4 + source.size());
 }
 
-TEST_F(HelpBuild, MessagesBeyondTheCountMayLieBeyondReach) {
-  std::string source = "/\r\nfirst\r\n/\r\n";
-  for (int i = 0; i < 3; ++i) source += std::string(30000, 't') + "\r\n";
-  EXPECT_EQ(build(source, 1).help_file.substr(0, 4), entry(7, 5));
-}
+// The build on real files. What it makes of each kind of source is tabled
+// over the in-memory image in tests/format/help_image_test.cpp; here are
+// the cases where the host is the point, and the proof that the two agree.
 
 // An independent, byte-at-a-time reading of the format, for comparison on
 // random sources that put line ends, NULs and Ctrl-Z across read buffers.
@@ -242,6 +158,10 @@ TEST_F(HelpBuild, MatchesAByteAtATimeReadingOnRandomSources) {
     if (result.failure == 6) continue;  // a message beyond reach
     ASSERT_EQ(result.failure, 0) << "round " << round;
     EXPECT_EQ(result.help_file, reference_help_file(source, count)) << "round " << round;
+    // The in-memory image, which the byte tables of tests/format/ use, is
+    // what the build on real files writes.
+    BytesSource bytes(source);
+    EXPECT_EQ(result.help_file, build_image(bytes, static_cast<std::int16_t>(count))) << "round " << round;
     ++compared;
   }
   EXPECT_GE(compared, 55);
