@@ -2,6 +2,7 @@
 
 #include "failure/run_failure.h"
 #include "support/fake_console.h"
+#include "support/key_printers.h"
 
 namespace quillix {
 namespace {

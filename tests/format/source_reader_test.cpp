@@ -23,6 +23,7 @@ struct LineCase {
   const char* name;
   std::string bytes;
   std::vector<std::string> lines;
+  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SourceLines : public ::testing::TestWithParam<LineCase> {};
