@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "failure/run_failure.h"
 #include "support/directories.h"
+#include "support/failure_of.h"
 
 namespace quillix {
 namespace {
 
+using testing::failure_of;
 using testing::MemoryDirectories;
 
 const MemoryDirectories directories{
@@ -38,19 +39,14 @@ TEST(NameExamination, DevicesOtherDrivesAndRefusals) {
   ASSERT_TRUE(device.device);
   EXPECT_EQ(device.device->device, Device::lpt1);
   EXPECT_FALSE(examine_name("a:\\x", directories).on_current_drive);
-  const auto failure_of = [](std::string_view name, const host::Directories& where) {
-    try {
-      examine_name(name, where);
-    } catch (const RunFailure& failure) {
-      return static_cast<int>(failure.number);
-    }
-    return 0;
+  const auto refusal = [](std::string_view name, const host::Directories& where) {
+    return failure_of([&] { examine_name(name, where); });
   };
-  EXPECT_EQ(failure_of("", directories), 52);
-  EXPECT_EQ(failure_of("a:x", directories), 68);
-  EXPECT_EQ(failure_of("a+b", directories), 64);
+  EXPECT_EQ(refusal("", directories), 52);
+  EXPECT_EQ(refusal("a:x", directories), 68);
+  EXPECT_EQ(refusal("a+b", directories), 64);
   // Without a readable working directory drive C: is not there.
-  EXPECT_EQ(failure_of("x", MemoryDirectories{std::nullopt, {}}), 68);
+  EXPECT_EQ(refusal("x", MemoryDirectories{std::nullopt, {}}), 68);
 }
 
 }  // namespace

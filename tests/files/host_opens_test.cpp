@@ -6,24 +6,16 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "failure/run_failure.h"
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
 
 namespace quillix {
 namespace {
 
+using testing::failure_of;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
-
-int failure_of(const std::function<void()>& open) {
-  try {
-    open();
-  } catch (const RunFailure& failure) {
-    return failure.number;
-  }
-  return 0;
-}
 
 TEST(HostOpens, TheOpenForWritingRefusesAnOpenFileReachedThroughAnyName) {
   TempDir dir;

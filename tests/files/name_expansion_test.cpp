@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "failure/run_failure.h"
 #include "files/devices.h"
+#include "support/failure_of.h"
 
 namespace quillix {
 namespace {
+
+using testing::failure_of;
 
 const std::string cwd = "/tmp/w";
 
@@ -22,15 +27,14 @@ class NameExpansion : public ::testing::TestWithParam<ExpansionCase> {};
 
 TEST_P(NameExpansion, GivesTheExpandedNameOrItsRefusal) {
   const ExpansionCase& c = GetParam();
-  try {
-    const ExpandedPath path = expand_name(c.name, cwd);
-    EXPECT_EQ(c.failure, 0) << "expanded to " << path.expanded_name();
-    EXPECT_EQ(path.expanded_name(), c.expanded);
+  std::optional<ExpandedPath> path;
+  EXPECT_EQ(failure_of([&] { path = expand_name(c.name, cwd); }), c.failure)
+      << "expanded to " << (path ? path->expanded_name() : "nothing");
+  if (path) {
+    EXPECT_EQ(path->expanded_name(), c.expanded);
     if (!c.host_path.empty()) {
-      EXPECT_EQ(path.host_path(), c.host_path);
+      EXPECT_EQ(path->host_path(), c.host_path);
     }
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number, c.failure);
   }
 }
 
@@ -72,12 +76,7 @@ TEST(NameExpansionLimit, TheExpandedNameHoldsAtMost128Characters) {
   std::string name = "\\";
   for (int i = 0; i < 13; ++i) name += "aaaaaaaa\\";  // 3 + 117 = 120
   EXPECT_EQ(expand_name(name + "12345678", cwd).expanded_name().size(), 128u);
-  try {
-    expand_name(name + "12345678.x", cwd);
-    FAIL() << "no failure raised";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number, 64);
-  }
+  EXPECT_EQ(failure_of([&] { expand_name(name + "12345678.x", cwd); }), 64);
   // An inserted dot counts.
   EXPECT_THROW(expand_name(name + "123456789", cwd), RunFailure);
 }
