@@ -4,11 +4,27 @@
 #include <string>
 #include <string_view>
 
-#include "files/console_devices.h"
-#include "files/device.h"
 #include "files/open_file.h"
+#include "platform/raw_mode.h"
 
 namespace quillix {
+
+// The built-in devices: their names, what each open of them does, and the
+// options of a serial port.
+
+// The built-in devices, in the order their names are searched.
+enum class Device { keyboard = 1, screen, console, com1, com2, lpt1, lpt2, lpt3, pipe };
+
+// What the built-in devices SCRN: and CONS: write to: the run's console,
+// given to the open files when they are made.
+class ConsoleDevices {
+ public:
+  virtual ~ConsoleDevices() = default;
+  // SCRN: the screen, whatever standard output is.
+  virtual void write_screen(std::string_view bytes) = 0;
+  // CONS: the console's standard output.
+  virtual void write_console(std::string_view bytes) = 0;
+};
 
 struct DeviceName {
   Device device;
@@ -25,5 +41,11 @@ std::optional<DeviceName> device_named(std::string_view name);
 std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpose, ConsoleDevices* console);
 
 bool is_serial_port(Device device);
+
+// The serial line of a port's option text "speed,parity,data,stop", with
+// 300 baud, even parity, 7 data bits and 1 stop bit where left out. Further
+// options (RS, CS, DS, CD, LF, PE, ASC, BIN) are accepted. Raises "Bad file
+// name" for options it cannot take.
+host::SerialLine parse_serial_options(std::string_view options);
 
 }  // namespace quillix

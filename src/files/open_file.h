@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "files/device.h"
 #include "platform/file_identity.h"
 
 namespace quillix {
+
+// The built-in devices (devices.h).
+enum class Device;
 
 // What a file is opened for.
 enum class OpenPurpose { read, write, record_update };

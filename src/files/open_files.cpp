@@ -2,9 +2,8 @@
 
 #include "failure/run_failure.h"
 #include "files/devices.h"
-#include "files/disk_file.h"
-#include "files/file_names.h"
-#include "files/same_file.h"
+#include "files/disk_files.h"
+#include "files/names.h"
 
 namespace quillix {
 

@@ -3,6 +3,9 @@
 
 namespace quillix {
 
+// What a refusal of the host means: the failure for each error number the
+// host gives the opens, reads, writes and closes of the files of a run.
+
 // Which file operation a refusal came from; each maps the host's error
 // numbers onto failure numbers in its own way.
 enum class FileOperation { open_read, open_write, open_update, read, write, close };

@@ -1,6 +1,6 @@
 // The identity rules of the build's opens, on real files and links: decided on
 // the opened descriptor, before anything is locked or changed.
-#include "files/host_opens.h"
+#include "files/disk_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -20,7 +20,7 @@ using testing::write_file;
 TEST(HostOpens, TheOpenForWritingRefusesAnOpenFileReachedThroughAnyName) {
   TempDir dir;
   write_file(dir.file("help.txt"), "source");
-  HostFile source = open_for_reading(dir.file("help.txt"));
+  host::HostFile source = open_for_reading(dir.file("help.txt"));
   ASSERT_EQ(::symlink("help.txt", dir.file("soft").c_str()), 0);
   ASSERT_EQ(::link(dir.file("help.txt").c_str(), dir.file("hard").c_str()), 0);
   const host::FileIdentity open_files[] = {source.identity};
@@ -30,7 +30,7 @@ TEST(HostOpens, TheOpenForWritingRefusesAnOpenFileReachedThroughAnyName) {
     EXPECT_EQ(failure_of([&] { open_for_writing(dir.file(name), open_files); }), 55) << name;
   }
   EXPECT_EQ(read_file(dir.file("help.txt")), "source");
-  HostFile other = open_for_writing(dir.file("other.hlp"), open_files);
+  host::HostFile other = open_for_writing(dir.file("other.hlp"), open_files);
   EXPECT_NE(other.identity, source.identity);
   ::close(other.fd);
   ::close(source.fd);
@@ -40,11 +40,11 @@ TEST(HostOpens, TheOpenForRecordUpdateTakesOnlyTheExpectedFileOrANewOne) {
   TempDir dir;
   write_file(dir.file("out.hlp"), "help file");
   write_file(dir.file("third.txt"), "third");
-  HostFile written = open_for_reading(dir.file("out.hlp"));
+  host::HostFile written = open_for_reading(dir.file("out.hlp"));
   const host::FileIdentity expected = written.identity;
   ::close(written.fd);
 
-  HostFile again = open_for_update(dir.file("out.hlp"), expected);
+  host::HostFile again = open_for_update(dir.file("out.hlp"), expected);
   EXPECT_EQ(again.identity, expected);
   ::close(again.fd);
 
@@ -58,7 +58,7 @@ TEST(HostOpens, TheOpenForRecordUpdateTakesOnlyTheExpectedFileOrANewOne) {
   EXPECT_EQ(read_file(dir.file("third.txt")), "third");
 
   ASSERT_EQ(::unlink(dir.file("out.hlp").c_str()), 0);
-  HostFile created = open_for_update(dir.file("out.hlp"), expected);
+  host::HostFile created = open_for_update(dir.file("out.hlp"), expected);
   EXPECT_NE(created.identity, expected);
   ::close(created.fd);
   EXPECT_EQ(read_file(dir.file("out.hlp")), "");

@@ -1,4 +1,4 @@
-#include "files/errno_map.h"
+#include "files/host_refusals.h"
 
 #include <cerrno>
 #include <optional>
