@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "charset/ascii.h"
 #include "failure/run_failure.h"
+#include "files/host_refusals.h"
 #include "platform/host_file.h"
 #include "platform/raw_mode.h"
 
@@ -98,7 +98,10 @@ class NodeDevice : public BuiltInDevice {
 
   void write(const std::uint8_t* data, std::size_t size) override {
     const host::Transferred written = host::write_all(fd_, data, size);
-    if (written.error != 0) raise_failure(write_failure(written.error));
+    if (written.error != 0) {
+      raise_failure(failure_for_device_errno(
+          printer_ ? DeviceOperation::printer_write : DeviceOperation::port_write, written.error));
+    }
   }
 
   void close() override { release(); }
@@ -107,11 +110,6 @@ class NodeDevice : public BuiltInDevice {
   int fd_;
 
  private:
-  Failure write_failure(int err) const {
-    if (printer_ && err == ENOSPC) return Failure::out_of_paper;
-    if (err == ETIMEDOUT || err == EAGAIN || err == EBUSY) return Failure::device_timeout;
-    return Failure::device_io_error;
-  }
   void release() {
     if (fd_ >= 0) host::close_descriptor(fd_);
     fd_ = -1;
@@ -138,7 +136,7 @@ class SerialDevice final : public NodeDevice {
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
     if (size == 0) return 0;
     const host::Transferred read = host::read_some(fd_, buffer, 1);
-    if (read.error != 0) raise_failure(Failure::device_io_error);
+    if (read.error != 0) raise_failure(failure_for_device_errno(DeviceOperation::port_read, read.error));
     return read.bytes;
   }
   bool swallows_line_feed() const override { return false; }
@@ -164,10 +162,8 @@ class SerialDevice final : public NodeDevice {
 int open_node(const DeviceRow& row, host::Access access, bool without_waiting) {
   const host::Opened opened =
       without_waiting ? host::open_without_waiting(row.node, access) : host::open_path(row.node, access);
-  if (opened.fd >= 0) return opened.fd;
-  if (opened.error == EACCES || opened.error == EPERM) raise_failure(Failure::permission_denied);
-  if (opened.error == EBUSY) raise_failure(Failure::device_timeout);
-  raise_failure(Failure::device_unavailable);
+  if (opened.fd < 0) raise_failure(failure_for_device_errno(DeviceOperation::open, opened.error));
+  return opened.fd;
 }
 
 std::unique_ptr<OpenFile> open_serial(const DeviceRow& row, const DeviceName& name, OpenPurpose purpose) {

@@ -23,7 +23,7 @@ bool parent_directory_missing(const std::string& path) {
 }
 
 [[noreturn]] void raise_open_failure(FileOperation op, int err, const std::string& path) {
-  raise_failure(failure_for_errno(op, err, err == ENOENT && parent_directory_missing(path)));
+  raise_failure(failure_for_errno(op, err, no_such_entry(err) && parent_directory_missing(path)));
 }
 
 [[noreturn]] void close_and_raise(int fd, Failure failure) {
@@ -42,7 +42,7 @@ struct IdentityRule {
 // locks a regular file.
 host::HostFile finish_open(int fd, bool exclusive, FileOperation op, const IdentityRule& rule = {}) {
   const std::optional<host::Description> description = host::describe(fd);
-  if (!description) close_and_raise(fd, failure_for_errno(op, errno, false));
+  if (!description) close_and_raise(fd, failure_for_errno(op, errno));
   if (description->directory) close_and_raise(fd, Failure::path_file_access_error);
   for (const host::FileIdentity& open : rule.refused) {
     if (open == description->identity) close_and_raise(fd, Failure::file_already_open);
@@ -51,10 +51,8 @@ host::HostFile finish_open(int fd, bool exclusive, FileOperation op, const Ident
     close_and_raise(fd, Failure::path_file_access_error);
   }
   if (description->regular) {
-    if (const int err = host::lock(fd, exclusive); err != 0) {
-      close_and_raise(fd,
-                      err == EWOULDBLOCK ? Failure::permission_denied : failure_for_errno(op, err, false));
-    }
+    // A lock held by another program is "Permission denied".
+    if (const int err = host::lock(fd, exclusive); err != 0) close_and_raise(fd, failure_for_errno(op, err));
   }
   return host::HostFile{fd, description->char_device, description->terminal, description->identity};
 }
@@ -76,14 +74,14 @@ host::HostFile open_for_writing(const std::string& path, std::span<const host::F
 host::HostFile open_for_update(const std::string& path, std::optional<host::FileIdentity> expected) {
   host::Opened opened = host::open_path(path, host::Access::read_write);
   const int err = opened.error;
-  if (opened.fd < 0 && (err == EACCES || err == EPERM || err == EROFS || err == EISDIR)) {
+  if (opened.fd < 0 && refused_for_access(err)) {
     opened = host::open_path(path, host::Access::write);
     if (opened.fd < 0) opened = host::open_path(path, host::Access::read);
-  } else if (opened.fd < 0 && err == ENOENT && !parent_directory_missing(path)) {
+  } else if (opened.fd < 0 && no_such_entry(err) && !parent_directory_missing(path)) {
     // Only a new file: a dangling link put in the name's place makes no
-    // file where it points, and whatever appeared meanwhile is not taken.
+    // file where it points, and whatever appeared meanwhile is not taken:
+    // its refusal is an access error like any other of this open.
     opened = host::open_path(path, host::Access::read_write, true, true);
-    if (opened.fd < 0 && opened.error == EEXIST) raise_failure(Failure::path_file_access_error);
     if (opened.fd >= 0) return finish_open(opened.fd, true, FileOperation::open_update);
   }
   if (opened.fd < 0) raise_open_failure(FileOperation::open_update, opened.error, path);
@@ -112,7 +110,7 @@ class HostDescriptor {
 
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) const {
     const host::Transferred read = host::read_some(file_.fd, buffer, size);
-    if (read.error != 0) raise_failure(failure_for_errno(FileOperation::read, read.error, false));
+    if (read.error != 0) raise_failure(failure_for_errno(FileOperation::read, read.error));
     return read.bytes;
   }
 
@@ -121,7 +119,7 @@ class HostDescriptor {
   void write_all(const void* data, std::size_t size) {
     const host::Transferred written = host::write_all(file_.fd, data, size);
     if (written.error == 0) return;
-    const Failure failure = failure_for_errno(FileOperation::write, written.error, false);
+    const Failure failure = failure_for_errno(FileOperation::write, written.error);
     if (failure == Failure::disk_full) give_up();
     raise_failure(failure);
   }
@@ -131,13 +129,12 @@ class HostDescriptor {
   void write_at(long long position, const void* data, std::size_t size) const {
     if (position < 0) raise_failure(Failure::bad_record_number);
     const host::Transferred written = host::write_all_at(file_.fd, static_cast<off_t>(position), data, size);
-    if (written.error == EINVAL) raise_failure(Failure::bad_record_number);
-    if (written.error != 0) raise_failure(failure_for_errno(FileOperation::write, written.error, false));
+    if (written.error != 0) raise_failure(failure_for_errno(FileOperation::write_record, written.error));
   }
 
   void cut() const {
     if (const int err = host::cut(file_.fd); err != 0) {
-      raise_failure(failure_for_errno(FileOperation::write, err, false));
+      raise_failure(failure_for_errno(FileOperation::write, err));
     }
   }
 
@@ -146,7 +143,7 @@ class HostDescriptor {
     const int fd = file_.fd;
     file_.fd = -1;
     if (const int err = host::close_descriptor(fd); err != 0) {
-      raise_failure(failure_for_errno(FileOperation::close, err, false));
+      raise_failure(failure_for_errno(FileOperation::close, err));
     }
   }
 
