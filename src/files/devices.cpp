@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +27,8 @@ struct Refusals {
 enum class Kind { keyboard, screen, console, serial, printer, pipe };
 
 // One row for every built-in device: its name, what stands behind it on
-// this host, and its refusals.
+// this host, and its refusals. A name is recognised, in any letter case,
+// when a colon follows it; it may be of any length.
 struct DeviceRow {
   std::string_view name;
   Device device;
@@ -38,7 +40,7 @@ struct DeviceRow {
 constexpr auto bad_mode = Failure::bad_file_mode;
 constexpr auto unavailable = Failure::device_unavailable;
 
-const std::array device_table{
+constexpr std::array device_table{
     DeviceRow{"KYBD", Device::keyboard, Kind::keyboard, nullptr, {std::nullopt, bad_mode, bad_mode}},
     DeviceRow{"SCRN", Device::screen, Kind::screen, nullptr, {bad_mode, std::nullopt, std::nullopt}},
     DeviceRow{"CONS", Device::console, Kind::console, nullptr, {bad_mode, std::nullopt, bad_mode}},
@@ -50,11 +52,47 @@ const std::array device_table{
     DeviceRow{"PIPE", Device::pipe, Kind::pipe, nullptr, {unavailable, unavailable, unavailable}},
 };
 
-const DeviceRow& row_of(Device device) {
+// Further names of the devices above, each a row: an alias names a device
+// of the table and is that device, whichever name opens it (a port opened
+// under one name is open under all of them), such as {"AUX", Device::com1}.
+struct NameRow {
+  std::string_view name;
+  Device device;
+};
+
+constexpr std::initializer_list<NameRow> device_aliases = {};
+
+// Every name of every device, the table's first, in the order they are searched.
+constexpr auto every_name = [] {
+  std::array<NameRow, device_table.size() + device_aliases.size()> names{};
+  std::size_t at = 0;
+  for (const DeviceRow& row : device_table) names[at++] = NameRow{row.name, row.device};
+  for (const NameRow& alias : device_aliases) names[at++] = alias;
+  return names;
+}();
+
+constexpr bool same_ignoring_case(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, {}, ascii_upper, ascii_upper);
+}
+
+// Each device has one row, and every name names a device of the table, is
+// not empty, holds no colon and is no other name in another letter case.
+constexpr bool names_and_devices_agree() {
   for (const DeviceRow& row : device_table) {
-    if (row.device == device) return row;
+    if (std::ranges::count(device_table, row.device, &DeviceRow::device) != 1) return false;
   }
-  return device_table.back();
+  for (const NameRow& named : every_name) {
+    if (named.name.empty() || named.name.find(':') != std::string_view::npos) return false;
+    if (std::ranges::count(device_table, named.device, &DeviceRow::device) != 1) return false;
+    const auto same = [&](const NameRow& other) { return same_ignoring_case(other.name, named.name); };
+    if (std::ranges::count_if(every_name, same) != 1) return false;
+  }
+  return true;
+}
+static_assert(names_and_devices_agree(), "a device row or a name of the device table is amiss");
+
+constexpr const DeviceRow& row_of(Device device) {
+  return *std::ranges::find(device_table, device, &DeviceRow::device);  // there is one (checked above)
 }
 
 // Base of the devices that only one direction suits; what they cannot do
@@ -192,11 +230,12 @@ std::optional<Failure> refusal(const Refusals& refusals, OpenPurpose purpose) {
 bool is_serial_port(Device d) { return row_of(d).kind == Kind::serial; }
 
 std::optional<DeviceName> device_named(std::string_view name) {
-  if (name.size() < 5 || name[4] != ':') return std::nullopt;
-  for (const DeviceRow& row : device_table) {
-    bool equal = true;
-    for (std::size_t i = 0; i < 4; ++i) equal = equal && ascii_upper(name[i]) == row.name[i];
-    if (equal) return DeviceName{row.device, std::string(name.substr(5))};
+  for (const NameRow& named : every_name) {
+    const std::size_t length = named.name.size();
+    if (name.size() > length && name[length] == ':' &&
+        same_ignoring_case(name.substr(0, length), named.name)) {
+      return DeviceName{named.device, std::string(name.substr(length + 1))};
+    }
   }
   return std::nullopt;
 }

@@ -12,7 +12,8 @@ namespace quillix {
 // The built-in devices: their names, what each open of them does, and the
 // options of a serial port.
 
-// The built-in devices, in the order their names are searched.
+// The built-in devices. Each has one row of the device table (devices.cpp)
+// and is the same device under every name that row and its aliases give it.
 enum class Device { keyboard = 1, screen, console, com1, com2, lpt1, lpt2, lpt3, pipe };
 
 // What the built-in devices SCRN: and CONS: write to: the run's console,
@@ -31,8 +32,8 @@ struct DeviceName {
   std::string options;  // what follows the colon
 };
 
-// A name of at least five characters whose fifth is a colon and whose first
-// four equal a device's name, ignoring letter case.
+// A name that begins with a name of a device, ignoring letter case, and a
+// colon right after it ("lpt1:", "COM1:9600,N,8,1"); nothing for any other.
 std::optional<DeviceName> device_named(std::string_view name);
 
 // Opens a built-in device for purpose, raising the failure its row of the
@@ -40,6 +41,7 @@ std::optional<DeviceName> device_named(std::string_view name);
 // the console given (nowhere without one).
 std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpose, ConsoleDevices* console);
 
+// Whether the device is a serial port, which serves one open at a time.
 bool is_serial_port(Device device);
 
 // The serial line of a port's option text "speed,parity,data,stop", with

@@ -106,6 +106,19 @@ TEST_F(OpeningFiles, RefusedNamesStopBeforeAnythingIsOpened) {
 
 TEST_F(OpeningFiles, AWildcardInADirectoryPartGoesOnToTheHost) { EXPECT_EQ(build("s*b/help.txt", "x"), 76); }
 
+// COM1 is the host's first serial port. Once it is open, no name of it
+// opens it again until it is closed: the device is compared, not the name.
+TEST_F(OpeningFiles, ASerialPortServesOneOpenAtATimeUnderAnyOfItsNames) {
+  if (const int refused = failure_of([this] { files_.open(1, "COM1:", OpenPurpose::read); }); refused != 0) {
+    GTEST_SKIP() << "COM1 (/dev/ttyS0) cannot be opened here: failure " << refused;
+  }
+  for (const char* name : {"COM1:", "com1:9600,N,8,1", "Com1:"}) {
+    EXPECT_EQ(failure_of([&] { files_.open(2, name, OpenPurpose::write); }), 55) << name;
+  }
+  files_.close(1);
+  EXPECT_EQ(failure_of([this] { files_.open(2, "com1:", OpenPurpose::write); }), 0);
+}
+
 TEST_F(OpeningFiles, OpenRulesComeInTheirOrder) {
   EXPECT_EQ(failure_of([this] { files_.open(0, "help.txt", OpenPurpose::read); }), 52);
   EXPECT_EQ(failure_of([this] { files_.open(256, "help.txt", OpenPurpose::read); }), 52);
