@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,11 +25,9 @@ struct Refusals {
 
 enum class Kind { keyboard, screen, console, serial, printer, pipe };
 
-// One row for every built-in device: its name, what stands behind it on
-// this host, and its refusals. A name is recognised, in any letter case,
-// when a colon follows it; it may be of any length.
+// One row for every built-in device: what stands behind it on this host,
+// and its refusals.
 struct DeviceRow {
-  std::string_view name;
   Device device;
   Kind kind;
   const char* node;  // the host's device node, for a port or a printer
@@ -41,55 +38,60 @@ constexpr auto bad_mode = Failure::bad_file_mode;
 constexpr auto unavailable = Failure::device_unavailable;
 
 constexpr std::array device_table{
-    DeviceRow{"KYBD", Device::keyboard, Kind::keyboard, nullptr, {std::nullopt, bad_mode, bad_mode}},
-    DeviceRow{"SCRN", Device::screen, Kind::screen, nullptr, {bad_mode, std::nullopt, std::nullopt}},
-    DeviceRow{"CONS", Device::console, Kind::console, nullptr, {bad_mode, std::nullopt, bad_mode}},
-    DeviceRow{"COM1", Device::com1, Kind::serial, "/dev/ttyS0", {}},
-    DeviceRow{"COM2", Device::com2, Kind::serial, "/dev/ttyS1", {}},
-    DeviceRow{"LPT1", Device::lpt1, Kind::printer, "/dev/lp0", {bad_mode, std::nullopt, std::nullopt}},
-    DeviceRow{"LPT2", Device::lpt2, Kind::printer, "/dev/lp1", {bad_mode, std::nullopt, std::nullopt}},
-    DeviceRow{"LPT3", Device::lpt3, Kind::printer, "/dev/lp2", {bad_mode, std::nullopt, std::nullopt}},
-    DeviceRow{"PIPE", Device::pipe, Kind::pipe, nullptr, {unavailable, unavailable, unavailable}},
+    DeviceRow{Device::keyboard, Kind::keyboard, nullptr, {std::nullopt, bad_mode, bad_mode}},
+    DeviceRow{Device::screen, Kind::screen, nullptr, {bad_mode, std::nullopt, std::nullopt}},
+    DeviceRow{Device::console, Kind::console, nullptr, {bad_mode, std::nullopt, bad_mode}},
+    DeviceRow{Device::com1, Kind::serial, "/dev/ttyS0", {}},
+    DeviceRow{Device::com2, Kind::serial, "/dev/ttyS1", {}},
+    DeviceRow{Device::lpt1, Kind::printer, "/dev/lp0", {bad_mode, std::nullopt, std::nullopt}},
+    DeviceRow{Device::lpt2, Kind::printer, "/dev/lp1", {bad_mode, std::nullopt, std::nullopt}},
+    DeviceRow{Device::lpt3, Kind::printer, "/dev/lp2", {bad_mode, std::nullopt, std::nullopt}},
+    DeviceRow{Device::pipe, Kind::pipe, nullptr, {unavailable, unavailable, unavailable}},
 };
 
-// Further names of the devices above, each a row: an alias names a device
-// of the table and is that device, whichever name opens it (a port opened
-// under one name is open under all of them), such as {"AUX", Device::com1}.
+// The names of the devices, in the order they are searched. A name is
+// recognised, in any letter case, when a colon follows it, and may be of any
+// length. An alias is one more row naming a device that another row names:
+// it is that device, whichever name opens it, so a port open under one name
+// is open under all of them.
 struct NameRow {
   std::string_view name;
   Device device;
 };
 
-constexpr std::initializer_list<NameRow> device_aliases = {};
-
-// Every name of every device, the table's first, in the order they are searched.
-constexpr auto every_name = [] {
-  std::array<NameRow, device_table.size() + device_aliases.size()> names{};
-  std::size_t at = 0;
-  for (const DeviceRow& row : device_table) names[at++] = NameRow{row.name, row.device};
-  for (const NameRow& alias : device_aliases) names[at++] = alias;
-  return names;
-}();
+constexpr std::array device_names{
+    NameRow{"KYBD", Device::keyboard},  // the keyboard
+    NameRow{"SCRN", Device::screen},    // the screen
+    NameRow{"CONS", Device::console},   // the console
+    NameRow{"COM1", Device::com1},      // serial port 1
+    NameRow{"COM2", Device::com2},      // serial port 2
+    NameRow{"LPT1", Device::lpt1},      // printer 1
+    NameRow{"LPT2", Device::lpt2},      // printer 2
+    NameRow{"LPT3", Device::lpt3},      // printer 3
+    NameRow{"PIPE", Device::pipe},      // the pipe device, never usable
+};
 
 constexpr bool same_ignoring_case(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, {}, ascii_upper, ascii_upper);
 }
 
-// Each device has one row, and every name names a device of the table, is
-// not empty, holds no colon and is no other name in another letter case.
+// Each device has one row and at least one name; every name names a device
+// of the table, is not empty, holds no colon, and is no other name in
+// another letter case.
 constexpr bool names_and_devices_agree() {
   for (const DeviceRow& row : device_table) {
     if (std::ranges::count(device_table, row.device, &DeviceRow::device) != 1) return false;
+    if (std::ranges::count(device_names, row.device, &NameRow::device) == 0) return false;
   }
-  for (const NameRow& named : every_name) {
+  for (const NameRow& named : device_names) {
     if (named.name.empty() || named.name.find(':') != std::string_view::npos) return false;
     if (std::ranges::count(device_table, named.device, &DeviceRow::device) != 1) return false;
     const auto same = [&](const NameRow& other) { return same_ignoring_case(other.name, named.name); };
-    if (std::ranges::count_if(every_name, same) != 1) return false;
+    if (std::ranges::count_if(device_names, same) != 1) return false;
   }
   return true;
 }
-static_assert(names_and_devices_agree(), "a device row or a name of the device table is amiss");
+static_assert(names_and_devices_agree(), "a row of the device table or of its names is amiss");
 
 constexpr const DeviceRow& row_of(Device device) {
   return *std::ranges::find(device_table, device, &DeviceRow::device);  // there is one (checked above)
@@ -230,7 +232,7 @@ std::optional<Failure> refusal(const Refusals& refusals, OpenPurpose purpose) {
 bool is_serial_port(Device d) { return row_of(d).kind == Kind::serial; }
 
 std::optional<DeviceName> device_named(std::string_view name) {
-  for (const NameRow& named : every_name) {
+  for (const NameRow& named : device_names) {
     const std::size_t length = named.name.size();
     if (name.size() > length && name[length] == ':' &&
         same_ignoring_case(name.substr(0, length), named.name)) {

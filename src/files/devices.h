@@ -12,8 +12,9 @@ namespace quillix {
 // The built-in devices: their names, what each open of them does, and the
 // options of a serial port.
 
-// The built-in devices. Each has one row of the device table (devices.cpp)
-// and is the same device under every name that row and its aliases give it.
+// The built-in devices. Each has one row of the device table and one or
+// more rows of its names (devices.cpp), and is the same device under every
+// one of its names.
 enum class Device { keyboard = 1, screen, console, com1, com2, lpt1, lpt2, lpt3, pipe };
 
 // What the built-in devices SCRN: and CONS: write to: the run's console,
