@@ -1,10 +1,18 @@
-// The identity rules of the build's opens, on real files and links: decided on
-// the opened descriptor, before anything is locked or changed.
+// The host files reached by path, on real files and links: the identity
+// rules of the build's opens, decided on the opened descriptor before
+// anything is locked or changed, and a disk file that fills up.
 #include "files/disk_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "support/failure_of.h"
 #include "support/temp_dir.h"
@@ -62,6 +70,44 @@ TEST(HostOpens, TheOpenForRecordUpdateTakesOnlyTheExpectedFileOrANewOne) {
   EXPECT_NE(created.identity, expected);
   ::close(created.fd);
   EXPECT_EQ(read_file(dir.file("out.hlp")), "");
+}
+
+// Writes a block to a help file on a disk that takes only 100 bytes (a file
+// size limit stands for the full disk), in a child of its own so that the
+// limit holds nowhere else. The child exits with 0 when "Disk full" was
+// raised with the file given up: its descriptor closed, so its lock is free
+// for another open, and a later close does nothing.
+[[noreturn]] void fill_the_disk(const std::string& path) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{100, RLIM_INFINITY};
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
+  const std::unique_ptr<OpenFile> file =
+      open_host_file(path, OpenPurpose::write, std::nullopt, {}, std::nullopt);
+  const std::string block(write_block_size, 'x');
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(block.data());
+  const int failure = failure_of([&] { file->write(bytes, block.size()); });
+  if (failure != 61) {
+    std::fprintf(stderr, "the write gave failure %d, not 61\n", failure);
+    std::_Exit(1);
+  }
+  const int other = ::open(path.c_str(), O_WRONLY);
+  if (other < 0 || ::flock(other, LOCK_EX | LOCK_NB) != 0) {
+    std::fprintf(stderr, "the file was not given up: its lock is still held\n");
+    std::_Exit(2);
+  }
+  if (failure_of([&] { file->close(); }) != 0) {
+    std::fprintf(stderr, "a close after the failure raised one again\n");
+    std::_Exit(4);
+  }
+  std::fprintf(stderr, "given up\n");
+  std::_Exit(0);
+}
+
+TEST(DiskFull, TheFileIsGivenUpBeforeTheFailureAndKeepsWhatTheDiskTook) {
+  TempDir dir;
+  write_file(dir.file("full.hlp"), "old content");
+  EXPECT_EXIT(fill_the_disk(dir.file("full.hlp")), ::testing::ExitedWithCode(0), "given up");
+  EXPECT_EQ(read_file(dir.file("full.hlp")), std::string(100, 'x'));
 }
 
 }  // namespace
