@@ -38,14 +38,19 @@ namespace quillix {
 
 // Failure numbers this program raises.
 enum class Failure : std::uint8_t {
-#define QUILLIX_FAILURE_ENUMERATOR(name, number, text) name = number,
+#define QUILLIX_FAILURE_ENUMERATOR(name, number, text) name = (number),
   QUILLIX_FAILURES(QUILLIX_FAILURE_ENUMERATOR)
 #undef QUILLIX_FAILURE_ENUMERATOR
 };
 
 // A run failure: the operation that could not complete, identified by its
-// failure number (1 to 255). Thrown by raise_failure; caught only by a
-// question's failure guard and by the orderly stop at the top of main.
+// failure number (1 to 255). Thrown by raise_failure. In quillix it is
+// caught by a question's failure guard while an answer is converted (the
+// question is asked again), by the orderly stop while it closes the files
+// (the failure is reported and the stop goes on), and by main for every
+// other (the report and the orderly stop). quillix-inspect catches the
+// failures of the help file format it runs: the check turns one into a
+// finding, the verify into its report.
 struct RunFailure {
   std::uint8_t number;
   Failure failure() const { return static_cast<Failure>(number); }

@@ -296,7 +296,7 @@ bool all_digits(const std::string& text) {
 bool is_handshake_option(const std::string& field) {
   if (field == "RS" || field == "LF" || field == "PE" || field == "ASC" || field == "BIN") return true;
   for (const char* prefix : {"CS", "DS", "CD"}) {
-    if (field.rfind(prefix, 0) == 0 && (field.size() == 2 || all_digits(field.substr(2)))) return true;
+    if (field.starts_with(prefix) && (field.size() == 2 || all_digits(field.substr(2)))) return true;
   }
   return false;
 }

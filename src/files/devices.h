@@ -5,7 +5,10 @@
 #include <string_view>
 
 #include "files/open_file.h"
-#include "platform/raw_mode.h"
+
+namespace quillix::host {
+struct SerialLine;  // platform/raw_mode.h
+}  // namespace quillix::host
 
 namespace quillix {
 
