@@ -8,7 +8,7 @@
 
 #include "failure/run_failure.h"
 #include "files/devices.h"
-#include "files/name_expansion.h"
+#include "files/names.h"
 
 namespace {
 

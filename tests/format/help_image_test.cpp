@@ -6,10 +6,10 @@
 #include <optional>
 #include <ostream>
 
-#include "failure/run_failure.h"
 #include "format/byte_source.h"
 #include "format/help_format.h"
 #include "format/help_layout.h"
+#include "support/failure_of.h"
 
 namespace quillix {
 namespace {
@@ -36,14 +36,11 @@ class HelpImage : public ::testing::TestWithParam<ImageCase> {};
 TEST_P(HelpImage, IsTheTableThenTheCopiedLines) {
   const ImageCase& c = GetParam();
   BytesSource source(c.source);
-  try {
-    const std::string image = build_image(source, static_cast<std::int16_t>(c.count));
-    EXPECT_FALSE(c.failure) << "no failure raised";
-    EXPECT_EQ(image, c.image);
-  } catch (const RunFailure& failure) {
-    ASSERT_TRUE(c.failure) << "failure " << int{failure.number};
-    EXPECT_EQ(failure.number, static_cast<int>(*c.failure));
-  }
+  std::string image;
+  const int failure =
+      testing::failure_of([&] { image = build_image(source, static_cast<std::int16_t>(c.count)); });
+  EXPECT_EQ(failure, c.failure ? static_cast<int>(*c.failure) : 0);
+  EXPECT_EQ(image, c.image);
 }
 
 std::string sixty_four_filler() {

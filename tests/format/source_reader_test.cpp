@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "failure/run_failure.h"
 #include "format/byte_source.h"
+#include "support/failure_of.h"
 
 namespace quillix {
 namespace {
@@ -57,12 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SourceLineLength, ALineOf32766BytesIsReadAndOneMoreIsAFailure) {
   const std::string longest(32766, 'x');
   EXPECT_EQ(lines_of(longest + "\r\n" + "y"), (std::vector<std::string>{longest, "y"}));
-  try {
-    lines_of(longest + "z\r\n");
-    FAIL() << "no failure raised";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number, 5);
-  }
+  EXPECT_EQ(testing::failure_of([&] { lines_of(longest + "z\r\n"); }), 5);
   // NULs do not count towards the length.
   EXPECT_EQ(lines_of(longest + std::string(10, '\0')), (std::vector<std::string>{longest}));
 }

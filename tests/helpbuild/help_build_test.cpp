@@ -4,17 +4,18 @@
 
 #include <random>
 
-#include "failure/run_failure.h"
 #include "files/open_files.h"
 #include "format/byte_source.h"
 #include "format/help_format.h"
 #include "format/help_layout.h"
+#include "support/failure_of.h"
 #include "support/reference_lines.h"
 #include "support/temp_dir.h"
 
 namespace quillix {
 namespace {
 
+using testing::failure_of;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
@@ -38,12 +39,10 @@ class HelpBuild : public ::testing::Test {
   BuildResult build(const std::string& source, int count) {
     write_file(dir_.file("help.txt"), source);
     BuildResult result;
-    try {
+    result.failure = failure_of([&] {
       build_help_file(files_, AnswerRecord{dir_.file("help.txt"), dir_.file("help.hlp"),
                                            static_cast<std::int16_t>(count)});
-    } catch (const RunFailure& failure) {
-      result.failure = failure.number;
-    }
+    });
     files_.close_all();  // as the orderly stop does
     result.help_file = read_file(dir_.file("help.hlp"));
     EXPECT_EQ(read_file(dir_.file("help.txt")), source) << "the help source changed";
@@ -70,12 +69,10 @@ TEST_F(HelpBuild, AnExistingLongerHelpFileIsReplacedWhole) {
 
 TEST_F(HelpBuild, TheSameNameForTargetIsRefusedBeforeAnythingIsWritten) {
   write_file(dir_.file("help.txt"), "/\r\nabc\r\n");
-  try {
-    build_help_file(files_, AnswerRecord{dir_.file("help.txt"), dir_.file("help.txt"), 1});
-    FAIL() << "no failure raised";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number, 55);
-  }
+  EXPECT_EQ(failure_of([&] {
+              build_help_file(files_, AnswerRecord{dir_.file("help.txt"), dir_.file("help.txt"), 1});
+            }),
+            55);
   files_.close_all();
   EXPECT_EQ(read_file(dir_.file("help.txt")), "/\r\nabc\r\n");
 }
@@ -94,12 +91,10 @@ INSTANTIATE_TEST_SUITE_P(Counts, CountOutsideTheTable,
 
 TEST_F(HelpBuild, MissingSourceLeavesTheTargetUntouched) {
   write_file(dir_.file("help.hlp"), "keep me");
-  try {
-    build_help_file(files_, AnswerRecord{dir_.file("absent.txt"), dir_.file("help.hlp"), 1});
-    FAIL() << "no failure raised";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number, 53);
-  }
+  EXPECT_EQ(failure_of([&] {
+              build_help_file(files_, AnswerRecord{dir_.file("absent.txt"), dir_.file("help.hlp"), 1});
+            }),
+            53);
   files_.close_all();
   EXPECT_EQ(read_file(dir_.file("help.hlp")), "keep me");
 }

@@ -1,4 +1,4 @@
-#include "files/name_expansion.h"
+#include "files/names.h"
 
 #include <algorithm>
 
@@ -6,6 +6,28 @@
 #include "failure/run_failure.h"
 
 namespace quillix {
+
+// --- Examining a name ---
+
+ExaminedName examine_name(std::string_view name, const host::Directories& directories) {
+  if (name.empty()) raise_failure(Failure::bad_file_name_or_number);
+  ExaminedName examined;
+  if (std::optional<DeviceName> device = device_named(name)) {
+    examined.device = std::move(device);
+    return examined;
+  }
+  // Only drive C: has a current directory: the working directory.
+  const std::optional<std::string> working_directory = directories.working_directory();
+  if (!working_directory) raise_failure(Failure::device_unavailable);
+  const ExpandedPath path = expand_name(name, *working_directory);
+  examined.expanded = path.expanded_name();
+  examined.on_current_drive = path.drive == current_drive;
+  if (examined.on_current_drive) examined.host_path = resolve_letter_case(path.host_path(), directories);
+  return examined;
+}
+
+// --- Expanding a name ---
+
 namespace {
 
 constexpr std::string_view refused_characters = "\"+,:;<=>[]|";
@@ -156,6 +178,66 @@ ExpandedPath expand_name(std::string_view name, const std::string& working_direc
 
   if (path.expanded_name().size() > longest_expanded_name) bad_name();
   return path;
+}
+
+// --- The host's letter case ---
+
+namespace {
+
+// The entry of directory that equals name ignoring ASCII case, or empty.
+std::string matching_entry(const host::Directories& directories, const std::string& directory,
+                           const std::string& name) {
+  std::string best;
+  for (const std::string& candidate : directories.entries(directory)) {
+    if (!std::ranges::equal(candidate, name, {}, ascii_upper, ascii_upper)) continue;
+    if (best.empty() || candidate < best) best = candidate;
+  }
+  return best;
+}
+
+}  // namespace
+
+std::string resolve_letter_case(const std::string& host_path, const host::Directories& directories) {
+  std::string resolved;
+  bool found_so_far = true;
+  std::size_t start = 1;  // host paths are absolute
+  while (start <= host_path.size()) {
+    std::size_t end = host_path.find('/', start);
+    if (end == std::string::npos) end = host_path.size();
+    std::string component = host_path.substr(start, end - start);
+    const std::string directory = resolved.empty() ? "/" : resolved;
+    std::string as_typed = resolved;
+    as_typed += '/';
+    as_typed += component;
+    if (found_so_far && !component.empty() && !directories.exists(as_typed)) {
+      const std::string match = matching_entry(directories, directory, component);
+      if (match.empty()) {
+        found_so_far = false;
+      } else {
+        component = match;
+      }
+    }
+    resolved += "/" + component;
+    start = end + 1;
+  }
+  return resolved.empty() ? "/" : resolved;
+}
+
+// --- The same file ---
+
+bool designates_open_file(const ExaminedName& name, std::span<const std::unique_ptr<OpenFile>> open_files) {
+  for (const auto& file : open_files) {
+    if (file && !file->expanded_name().empty() && file->expanded_name() == name.expanded) return true;
+  }
+  return false;
+}
+
+std::vector<host::FileIdentity> open_identities(std::span<const std::unique_ptr<OpenFile>> open_files) {
+  std::vector<host::FileIdentity> identities;
+  for (const auto& file : open_files) {
+    if (file && file->identity()) identities.push_back(*file->identity());
+  }
+  return identities;
 }
 
 }  // namespace quillix

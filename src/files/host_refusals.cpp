@@ -1,4 +1,4 @@
-#include "files/errno_map.h"
+#include "files/host_refusals.h"
 
 #include <cerrno>
 #include <optional>
@@ -52,6 +52,11 @@ Failure write_failure(int err) {
   }
 }
 
+Failure write_record_failure(int err) {
+  if (err == EINVAL) return Failure::bad_record_number;  // a position that cannot be set
+  return write_failure(err);
+}
+
 Failure close_failure(int err) {
   switch (err) {
     case ENOSPC:
@@ -75,9 +80,32 @@ Failure failure_for_errno(FileOperation op, int err, bool missing_directory) {
     case FileOperation::open_update:
     case FileOperation::read: return Failure::path_file_access_error;
     case FileOperation::write: return write_failure(err);
+    case FileOperation::write_record: return write_record_failure(err);
     case FileOperation::close: return close_failure(err);
   }
   return Failure::device_io_error;
 }
+
+Failure failure_for_device_errno(DeviceOperation op, int err) {
+  switch (op) {
+    case DeviceOperation::open:
+      // A node that is missing or has no device behind it makes the device unavailable.
+      if (err == EACCES || err == EPERM) return Failure::permission_denied;
+      if (err == EBUSY) return Failure::device_timeout;
+      return Failure::device_unavailable;
+    case DeviceOperation::port_read: return Failure::device_io_error;
+    case DeviceOperation::printer_write:
+      if (err == ENOSPC) return Failure::out_of_paper;
+      [[fallthrough]];
+    case DeviceOperation::port_write:
+      if (err == ETIMEDOUT || err == EAGAIN || err == EBUSY) return Failure::device_timeout;
+      return Failure::device_io_error;
+  }
+  return Failure::device_io_error;
+}
+
+bool refused_for_access(int err) { return err == EACCES || err == EPERM || err == EROFS || err == EISDIR; }
+
+bool no_such_entry(int err) { return err == ENOENT; }
 
 }  // namespace quillix

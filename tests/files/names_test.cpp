@@ -1,12 +1,21 @@
-#include "files/name_expansion.h"
+// The name rules: examination against directories held in memory (the
+// working directory, letter case and devices, without a real directory)
+// and the expansion of a name into its expanded name.
+#include "files/names.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "failure/run_failure.h"
-#include "files/devices.h"
+#include "support/directories.h"
+#include "support/failure_of.h"
 
 namespace quillix {
 namespace {
+
+using testing::failure_of;
+using testing::MemoryDirectories;
 
 const std::string cwd = "/tmp/w";
 
@@ -22,15 +31,14 @@ class NameExpansion : public ::testing::TestWithParam<ExpansionCase> {};
 
 TEST_P(NameExpansion, GivesTheExpandedNameOrItsRefusal) {
   const ExpansionCase& c = GetParam();
-  try {
-    const ExpandedPath path = expand_name(c.name, cwd);
-    EXPECT_EQ(c.failure, 0) << "expanded to " << path.expanded_name();
-    EXPECT_EQ(path.expanded_name(), c.expanded);
+  std::optional<ExpandedPath> path;
+  EXPECT_EQ(failure_of([&] { path = expand_name(c.name, cwd); }), c.failure)
+      << "expanded to " << (path ? path->expanded_name() : "nothing");
+  if (path) {
+    EXPECT_EQ(path->expanded_name(), c.expanded);
     if (!c.host_path.empty()) {
-      EXPECT_EQ(path.host_path(), c.host_path);
+      EXPECT_EQ(path->host_path(), c.host_path);
     }
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number, c.failure);
   }
 }
 
@@ -72,12 +80,7 @@ TEST(NameExpansionLimit, TheExpandedNameHoldsAtMost128Characters) {
   std::string name = "\\";
   for (int i = 0; i < 13; ++i) name += "aaaaaaaa\\";  // 3 + 117 = 120
   EXPECT_EQ(expand_name(name + "12345678", cwd).expanded_name().size(), 128u);
-  try {
-    expand_name(name + "12345678.x", cwd);
-    FAIL() << "no failure raised";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number, 64);
-  }
+  EXPECT_EQ(failure_of([&] { expand_name(name + "12345678.x", cwd); }), 64);
   // An inserted dot counts.
   EXPECT_THROW(expand_name(name + "123456789", cwd), RunFailure);
 }
@@ -88,20 +91,40 @@ TEST(NameExpansionRoot, AtTheRootTheCurrentDirectoryIsOneBackslash) {
   EXPECT_THROW(expand_name("..", "/"), RunFailure);
 }
 
-TEST(DeviceNames, AreRecognisedInAnyLetterCaseWithTheirOptions) {
-  const std::vector<std::pair<std::string, Device>> devices = {
-      {"KYBD:", Device::keyboard}, {"scrn:", Device::screen}, {"Cons:", Device::console},
-      {"com1:", Device::com1},     {"COM2:", Device::com2},   {"lpt1:", Device::lpt1},
-      {"LpT2:", Device::lpt2},     {"LPT3:", Device::lpt3},   {"pipe:", Device::pipe}};
-  for (const auto& [name, device] : devices) {
-    const auto found = device_named(name);
-    ASSERT_TRUE(found) << name;
-    EXPECT_EQ(found->device, device) << name;
+const MemoryDirectories directories{
+    "/w",
+    {"/w", "/w/Help.TXT", "/w/sub", "/w/sub/Inner.txt", "/w/twice.txt", "/w/TWICE.TXT", "/w/Twice.Txt"}};
+
+TEST(NameExamination, FindsTheHostPathWithoutRegardToLetterCase) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"help.txt", "/w/Help.TXT"},             // the entry's own case
+      {"SUB\\INNER.TXT", "/w/sub/Inner.txt"},  // every part
+      {"Sub/new.hlp", "/w/sub/new.hlp"},       // a new file keeps the case typed
+      {"twice.txt", "/w/twice.txt"},           // an exact match first
+      {"TWICE.txt", "/w/TWICE.TXT"},           // else the smallest in byte order
+      {"C:\\W\\HELP.TXT", "/w/Help.TXT"},
+  };
+  for (const auto& [name, host_path] : cases) {
+    const ExaminedName examined = examine_name(name, directories);
+    EXPECT_EQ(examined.host_path, host_path) << name;
+    EXPECT_TRUE(examined.on_current_drive) << name;
   }
-  EXPECT_EQ(device_named("com1:9600,N,8,1")->options, "9600,N,8,1");
-  for (const char* plain : {"LPT1", "KYBD", "com3:", "lpt1x:", "x:lpt1", "cons"}) {
-    EXPECT_FALSE(device_named(plain)) << plain;
-  }
+  EXPECT_EQ(examine_name("help.txt", directories).expanded, "C:\\W\\HELP.TXT");
+}
+
+TEST(NameExamination, DevicesOtherDrivesAndRefusals) {
+  const ExaminedName device = examine_name("lpt1:", directories);
+  ASSERT_TRUE(device.device);
+  EXPECT_EQ(device.device->device, Device::lpt1);
+  EXPECT_FALSE(examine_name("a:\\x", directories).on_current_drive);
+  const auto refusal = [](std::string_view name, const host::Directories& where) {
+    return failure_of([&] { examine_name(name, where); });
+  };
+  EXPECT_EQ(refusal("", directories), 52);
+  EXPECT_EQ(refusal("a:x", directories), 68);
+  EXPECT_EQ(refusal("a+b", directories), 64);
+  // Without a readable working directory drive C: is not there.
+  EXPECT_EQ(refusal("x", MemoryDirectories{std::nullopt, {}}), 68);
 }
 
 }  // namespace
