@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/answer_rules.h"
-#include "fail/run_failure.h"
+#include "failure/run_failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view line(reinterpret_cast<const char*>(data), size);

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "fail/run_failure.h"
+#include "failure/run_failure.h"
 #include "files/open_files.h"
-#include "helpfile/help_build.h"
+#include "helpbuild/help_build.h"
 #include "support/reference_lines.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "fail/run_failure.h"
+#include "failure/run_failure.h"
 #include "files/devices.h"
-#include "files/name_expansion.h"
+#include "files/names.h"
 
 namespace {
 

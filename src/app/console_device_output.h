@@ -1,6 +1,6 @@
 #pragma once
 #include "console/console.h"
-#include "files/console_devices.h"
+#include "files/devices.h"
 
 namespace quillix {
 

@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -11,13 +9,11 @@
 #include "app/main_run.h"
 #include "console/console.h"
 #include "console/screen_model.h"
-#include "fail/failure_table.h"
-#include "fail/run_ending.h"
-#include "fail/run_failure.h"
+#include "ending/run_ending.h"
+#include "failure/failure_table.h"
+#include "failure/run_failure.h"
 #include "files/open_files.h"
 #include "platform/directories.h"
-#include "platform/fd_output.h"
-#include "platform/host_file.h"
 #include "platform/memory_reserve.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal_session.h"
@@ -33,12 +29,9 @@ constexpr char version_line[] = "quillix " QUILLIX_VERSION "\n";
 // be written whole or the close of standard output failed.
 int answer_request(Request request) {
   const std::string_view text = request == Request::help ? usage_text() : std::string_view(version_line);
-  int error = host::write_all(STDOUT_FILENO, text.data(), text.size()).error;
-  const int close_error = host::close_descriptor(STDOUT_FILENO);
-  if (error == 0) error = close_error;
+  const int error = host::write_and_close_standard_output(text);
   if (error == 0) return 0;
-  const std::string message = std::string("quillix: write error: ") + std::strerror(error) + "\n";
-  host::write_fully(STDERR_FILENO, message.data(), message.size());
+  host::write_standard_error(std::string("quillix: write error: ") + std::strerror(error) + "\n");
   return 1;
 }
 
@@ -46,9 +39,9 @@ int answer_request(Request request) {
 // no location, without allocating anything.
 int start_up_failure(Failure failure) {
   const std::string_view text = failure_text(failure);
-  host::write_fully(STDOUT_FILENO, "\r\n", 2);
-  host::write_fully(STDOUT_FILENO, text.data(), text.size());
-  host::write_fully(STDOUT_FILENO, "\r\n", 2);
+  host::write_standard_output("\r\n");
+  host::write_standard_output(text);
+  host::write_standard_output("\r\n");
   return static_cast<int>(failure);
 }
 

@@ -1,8 +1,8 @@
 #include "app/main_run.h"
 
 #include "app/questions.h"
-#include "fail/run_ending.h"
-#include "helpfile/help_build.h"
+#include "ending/run_ending.h"
+#include "helpbuild/help_build.h"
 
 namespace quillix {
 

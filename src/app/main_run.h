@@ -1,6 +1,6 @@
 #pragma once
 #include "console/console.h"
-#include "fail/run_ending.h"
+#include "ending/run_ending.h"
 #include "files/open_files.h"
 
 namespace quillix {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "app/answer_rules.h"
-#include "fail/run_failure.h"
-#include "platform/ascii.h"
+#include "charset/ascii.h"
+#include "failure/run_failure.h"
 
 namespace quillix {
 namespace {

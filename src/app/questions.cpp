@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "app/answer_rules.h"
-#include "fail/failure_table.h"
-#include "fail/run_failure.h"
+#include "failure/failure_table.h"
+#include "failure/run_failure.h"
 
 namespace quillix {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "console/answer_view.h"
 #include "console/key_bindings.h"
-#include "fail/run_failure.h"
+#include "failure/run_failure.h"
 
 namespace quillix {
 namespace {

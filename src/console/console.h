@@ -5,7 +5,7 @@
 
 #include "console/line_editor.h"
 #include "console/screen_model.h"
-#include "fail/stop_console.h"
+#include "console/stop_console.h"
 #include "platform/console_host.h"
 #include "platform/key_source.h"
 #include "platform/output_stream.h"

@@ -1,12 +1,14 @@
 #include "files/devices.h"
 
+#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <optional>
+#include <string>
+#include <vector>
 
-#include "fail/run_failure.h"
-#include "files/serial_options.h"
-#include "platform/ascii.h"
+#include "charset/ascii.h"
+#include "failure/run_failure.h"
+#include "files/host_refusals.h"
 #include "platform/host_file.h"
 #include "platform/raw_mode.h"
 
@@ -23,10 +25,9 @@ struct Refusals {
 
 enum class Kind { keyboard, screen, console, serial, printer, pipe };
 
-// One row for every built-in device: its name, what stands behind it on
-// this host, and its refusals.
+// One row for every built-in device: what stands behind it on this host,
+// and its refusals.
 struct DeviceRow {
-  std::string_view name;
   Device device;
   Kind kind;
   const char* node;  // the host's device node, for a port or a printer
@@ -36,23 +37,64 @@ struct DeviceRow {
 constexpr auto bad_mode = Failure::bad_file_mode;
 constexpr auto unavailable = Failure::device_unavailable;
 
-const std::array device_table{
-    DeviceRow{"KYBD", Device::keyboard, Kind::keyboard, nullptr, {std::nullopt, bad_mode, bad_mode}},
-    DeviceRow{"SCRN", Device::screen, Kind::screen, nullptr, {bad_mode, std::nullopt, std::nullopt}},
-    DeviceRow{"CONS", Device::console, Kind::console, nullptr, {bad_mode, std::nullopt, bad_mode}},
-    DeviceRow{"COM1", Device::com1, Kind::serial, "/dev/ttyS0", {}},
-    DeviceRow{"COM2", Device::com2, Kind::serial, "/dev/ttyS1", {}},
-    DeviceRow{"LPT1", Device::lpt1, Kind::printer, "/dev/lp0", {bad_mode, std::nullopt, std::nullopt}},
-    DeviceRow{"LPT2", Device::lpt2, Kind::printer, "/dev/lp1", {bad_mode, std::nullopt, std::nullopt}},
-    DeviceRow{"LPT3", Device::lpt3, Kind::printer, "/dev/lp2", {bad_mode, std::nullopt, std::nullopt}},
-    DeviceRow{"PIPE", Device::pipe, Kind::pipe, nullptr, {unavailable, unavailable, unavailable}},
+constexpr std::array device_table{
+    DeviceRow{Device::keyboard, Kind::keyboard, nullptr, {std::nullopt, bad_mode, bad_mode}},
+    DeviceRow{Device::screen, Kind::screen, nullptr, {bad_mode, std::nullopt, std::nullopt}},
+    DeviceRow{Device::console, Kind::console, nullptr, {bad_mode, std::nullopt, bad_mode}},
+    DeviceRow{Device::com1, Kind::serial, "/dev/ttyS0", {}},
+    DeviceRow{Device::com2, Kind::serial, "/dev/ttyS1", {}},
+    DeviceRow{Device::lpt1, Kind::printer, "/dev/lp0", {bad_mode, std::nullopt, std::nullopt}},
+    DeviceRow{Device::lpt2, Kind::printer, "/dev/lp1", {bad_mode, std::nullopt, std::nullopt}},
+    DeviceRow{Device::lpt3, Kind::printer, "/dev/lp2", {bad_mode, std::nullopt, std::nullopt}},
+    DeviceRow{Device::pipe, Kind::pipe, nullptr, {unavailable, unavailable, unavailable}},
 };
 
-const DeviceRow& row_of(Device device) {
+// The names of the devices, in the order they are searched. A name is
+// recognised, in any letter case, when a colon follows it, and may be of any
+// length. An alias is one more row naming a device that another row names:
+// it is that device, whichever name opens it, so a port open under one name
+// is open under all of them.
+struct NameRow {
+  std::string_view name;
+  Device device;
+};
+
+constexpr std::array device_names{
+    NameRow{"KYBD", Device::keyboard},  // the keyboard
+    NameRow{"SCRN", Device::screen},    // the screen
+    NameRow{"CONS", Device::console},   // the console
+    NameRow{"COM1", Device::com1},      // serial port 1
+    NameRow{"COM2", Device::com2},      // serial port 2
+    NameRow{"LPT1", Device::lpt1},      // printer 1
+    NameRow{"LPT2", Device::lpt2},      // printer 2
+    NameRow{"LPT3", Device::lpt3},      // printer 3
+    NameRow{"PIPE", Device::pipe},      // the pipe device, never usable
+};
+
+constexpr bool same_ignoring_case(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, {}, ascii_upper, ascii_upper);
+}
+
+// Each device has one row and at least one name; every name names a device
+// of the table, is not empty, holds no colon, and is no other name in
+// another letter case.
+constexpr bool names_and_devices_agree() {
   for (const DeviceRow& row : device_table) {
-    if (row.device == device) return row;
+    if (std::ranges::count(device_table, row.device, &DeviceRow::device) != 1) return false;
+    if (std::ranges::count(device_names, row.device, &NameRow::device) == 0) return false;
   }
-  return device_table.back();
+  for (const NameRow& named : device_names) {
+    if (named.name.empty() || named.name.find(':') != std::string_view::npos) return false;
+    if (std::ranges::count(device_table, named.device, &DeviceRow::device) != 1) return false;
+    const auto same = [&](const NameRow& other) { return same_ignoring_case(other.name, named.name); };
+    if (std::ranges::count_if(device_names, same) != 1) return false;
+  }
+  return true;
+}
+static_assert(names_and_devices_agree(), "a row of the device table or of its names is amiss");
+
+constexpr const DeviceRow& row_of(Device device) {
+  return *std::ranges::find(device_table, device, &DeviceRow::device);  // there is one (checked above)
 }
 
 // Base of the devices that only one direction suits; what they cannot do
@@ -96,7 +138,10 @@ class NodeDevice : public BuiltInDevice {
 
   void write(const std::uint8_t* data, std::size_t size) override {
     const host::Transferred written = host::write_all(fd_, data, size);
-    if (written.error != 0) raise_failure(write_failure(written.error));
+    if (written.error != 0) {
+      raise_failure(failure_for_device_errno(
+          printer_ ? DeviceOperation::printer_write : DeviceOperation::port_write, written.error));
+    }
   }
 
   void close() override { release(); }
@@ -105,11 +150,6 @@ class NodeDevice : public BuiltInDevice {
   int fd_;
 
  private:
-  Failure write_failure(int err) const {
-    if (printer_ && err == ENOSPC) return Failure::out_of_paper;
-    if (err == ETIMEDOUT || err == EAGAIN || err == EBUSY) return Failure::device_timeout;
-    return Failure::device_io_error;
-  }
   void release() {
     if (fd_ >= 0) host::close_descriptor(fd_);
     fd_ = -1;
@@ -136,7 +176,7 @@ class SerialDevice final : public NodeDevice {
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
     if (size == 0) return 0;
     const host::Transferred read = host::read_some(fd_, buffer, 1);
-    if (read.error != 0) raise_failure(Failure::device_io_error);
+    if (read.error != 0) raise_failure(failure_for_device_errno(DeviceOperation::port_read, read.error));
     return read.bytes;
   }
   bool swallows_line_feed() const override { return false; }
@@ -162,10 +202,8 @@ class SerialDevice final : public NodeDevice {
 int open_node(const DeviceRow& row, host::Access access, bool without_waiting) {
   const host::Opened opened =
       without_waiting ? host::open_without_waiting(row.node, access) : host::open_path(row.node, access);
-  if (opened.fd >= 0) return opened.fd;
-  if (opened.error == EACCES || opened.error == EPERM) raise_failure(Failure::permission_denied);
-  if (opened.error == EBUSY) raise_failure(Failure::device_timeout);
-  raise_failure(Failure::device_unavailable);
+  if (opened.fd < 0) raise_failure(failure_for_device_errno(DeviceOperation::open, opened.error));
+  return opened.fd;
 }
 
 std::unique_ptr<OpenFile> open_serial(const DeviceRow& row, const DeviceName& name, OpenPurpose purpose) {
@@ -194,11 +232,12 @@ std::optional<Failure> refusal(const Refusals& refusals, OpenPurpose purpose) {
 bool is_serial_port(Device d) { return row_of(d).kind == Kind::serial; }
 
 std::optional<DeviceName> device_named(std::string_view name) {
-  if (name.size() < 5 || name[4] != ':') return std::nullopt;
-  for (const DeviceRow& row : device_table) {
-    bool equal = true;
-    for (std::size_t i = 0; i < 4; ++i) equal = equal && ascii_upper(name[i]) == row.name[i];
-    if (equal) return DeviceName{row.device, std::string(name.substr(5))};
+  for (const NameRow& named : device_names) {
+    const std::size_t length = named.name.size();
+    if (name.size() > length && name[length] == ':' &&
+        same_ignoring_case(name.substr(0, length), named.name)) {
+      return DeviceName{named.device, std::string(name.substr(length + 1))};
+    }
   }
   return std::nullopt;
 }
@@ -223,6 +262,82 @@ std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpos
   }
   file->set_device(name.device);
   return file;
+}
+
+// --- The options of a serial port ---
+
+namespace {
+
+// The speeds a port takes.
+constexpr std::array speeds{75L,   110L,  150L,  300L,   600L,   1200L,  1800L,
+                            2400L, 4800L, 9600L, 19200L, 38400L, 57600L, 115200L};
+
+[[noreturn]] void bad_options() { raise_failure(Failure::bad_file_name); }
+
+std::vector<std::string> fields_of(std::string_view options) {
+  std::vector<std::string> fields;
+  std::string field;
+  for (char c : options) {
+    if (c == ',') {
+      fields.push_back(field);
+      field.clear();
+    } else if (c != ' ') {
+      field += ascii_upper(c);
+    }
+  }
+  fields.push_back(field);
+  return fields;
+}
+
+bool all_digits(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool is_handshake_option(const std::string& field) {
+  if (field == "RS" || field == "LF" || field == "PE" || field == "ASC" || field == "BIN") return true;
+  for (const char* prefix : {"CS", "DS", "CD"}) {
+    if (field.starts_with(prefix) && (field.size() == 2 || all_digits(field.substr(2)))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+host::SerialLine parse_serial_options(std::string_view options) {
+  host::SerialLine settings;
+  const std::vector<std::string> fields = fields_of(options);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::string& field = fields[i];
+    if (field.empty()) continue;
+    if (i >= 4) {
+      if (!is_handshake_option(field)) bad_options();
+      continue;
+    }
+    switch (i) {
+      case 0: {
+        if (!all_digits(field) || field.size() > 6) bad_options();
+        const long baud = std::stol(field);
+        if (std::find(speeds.begin(), speeds.end(), baud) == speeds.end()) bad_options();
+        settings.baud = baud;
+        break;
+      }
+      case 1:
+        if (field.size() != 1 || std::string_view("NEOSM").find(field[0]) == std::string_view::npos) {
+          bad_options();
+        }
+        settings.parity = field[0];
+        break;
+      case 2:
+        if (field.size() != 1 || field[0] < '5' || field[0] > '8') bad_options();
+        settings.data_bits = field[0] - '0';
+        break;
+      case 3:
+        if (field != "1" && field != "2") bad_options();
+        settings.stop_bits = field[0] - '0';
+        break;
+    }
+  }
+  return settings;
 }
 
 }  // namespace quillix

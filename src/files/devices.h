@@ -4,19 +4,40 @@
 #include <string>
 #include <string_view>
 
-#include "files/console_devices.h"
-#include "files/device.h"
 #include "files/open_file.h"
 
+namespace quillix::host {
+struct SerialLine;  // platform/raw_mode.h
+}  // namespace quillix::host
+
 namespace quillix {
+
+// The built-in devices: their names, what each open of them does, and the
+// options of a serial port.
+
+// The built-in devices. Each has one row of the device table and one or
+// more rows of its names (devices.cpp), and is the same device under every
+// one of its names.
+enum class Device { keyboard = 1, screen, console, com1, com2, lpt1, lpt2, lpt3, pipe };
+
+// What the built-in devices SCRN: and CONS: write to: the run's console,
+// given to the open files when they are made.
+class ConsoleDevices {
+ public:
+  virtual ~ConsoleDevices() = default;
+  // SCRN: the screen, whatever standard output is.
+  virtual void write_screen(std::string_view bytes) = 0;
+  // CONS: the console's standard output.
+  virtual void write_console(std::string_view bytes) = 0;
+};
 
 struct DeviceName {
   Device device;
   std::string options;  // what follows the colon
 };
 
-// A name of at least five characters whose fifth is a colon and whose first
-// four equal a device's name, ignoring letter case.
+// A name that begins with a name of a device, ignoring letter case, and a
+// colon right after it ("lpt1:", "COM1:9600,N,8,1"); nothing for any other.
 std::optional<DeviceName> device_named(std::string_view name);
 
 // Opens a built-in device for purpose, raising the failure its row of the
@@ -24,6 +45,13 @@ std::optional<DeviceName> device_named(std::string_view name);
 // the console given (nowhere without one).
 std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpose, ConsoleDevices* console);
 
+// Whether the device is a serial port, which serves one open at a time.
 bool is_serial_port(Device device);
+
+// The serial line of a port's option text "speed,parity,data,stop", with
+// 300 baud, even parity, 7 data bits and 1 stop bit where left out. Further
+// options (RS, CS, DS, CD, LF, PE, ASC, BIN) are accepted. Raises "Bad file
+// name" for options it cannot take.
+host::SerialLine parse_serial_options(std::string_view options);
 
 }  // namespace quillix

@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "files/device.h"
 #include "platform/file_identity.h"
 
 namespace quillix {
+
+// The built-in devices (devices.h).
+enum class Device;
 
 // What a file is opened for.
 enum class OpenPurpose { read, write, record_update };
@@ -50,7 +52,7 @@ class OpenFile {
   void set_expanded_name(std::string name) { expanded_name_ = std::move(name); }
 
   // The built-in device this file is, if it is one, so that a port cannot
-  // be opened twice.
+  // be opened twice under any of its names.
   const std::optional<Device>& device() const { return device_; }
   void set_device(Device device) { device_ = device; }
 

@@ -1,10 +1,9 @@
 #include "files/open_files.h"
 
-#include "fail/run_failure.h"
+#include "failure/run_failure.h"
 #include "files/devices.h"
-#include "files/disk_file.h"
-#include "files/file_names.h"
-#include "files/same_file.h"
+#include "files/disk_files.h"
+#include "files/names.h"
 
 namespace quillix {
 
@@ -22,7 +21,8 @@ void OpenFiles::open(int number, std::string_view name, OpenPurpose purpose, std
   if (files_[number]) raise_failure(Failure::file_already_open);
   if (record_length && *record_length < 1) raise_failure(Failure::illegal_function_call);
   if (examined.device) {
-    // A serial port serves one open at a time.
+    // A serial port serves one open at a time, whichever of its names
+    // each open gives: the device is compared, not the name.
     if (is_serial_port(examined.device->device) && device_is_open(examined.device->device)) {
       raise_failure(Failure::file_already_open);
     }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "files/console_devices.h"
+#include "files/devices.h"
 #include "files/open_file.h"
 #include "platform/directories.h"
 

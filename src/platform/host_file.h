@@ -38,6 +38,14 @@ struct Description {
 };
 std::optional<Description> describe(int fd);
 
+// A file of the host opened for the run, and what it is.
+struct HostFile {
+  int fd = -1;
+  bool char_device = false;
+  bool terminal = false;
+  FileIdentity identity;  // taken from the descriptor itself
+};
+
 // Whether path is an existing directory.
 bool is_directory(const std::string& path);
 

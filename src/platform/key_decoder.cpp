@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "charset/cp437.h"
 
 namespace quillix::host {
 namespace {

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/fd_output.h"
+#include "platform/host_file.h"
+
 namespace quillix::host {
 
 void open_closed_standard_streams() {
@@ -16,5 +19,17 @@ void open_closed_standard_streams() {
     }
   }
 }
+
+bool write_standard_output(std::string_view bytes) {
+  return write_fully(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+int write_and_close_standard_output(std::string_view bytes) {
+  const int error = write_all(STDOUT_FILENO, bytes.data(), bytes.size()).error;
+  const int close_error = close_descriptor(STDOUT_FILENO);
+  return error != 0 ? error : close_error;
+}
+
+void write_standard_error(std::string_view bytes) { write_fully(STDERR_FILENO, bytes.data(), bytes.size()); }
 
 }  // namespace quillix::host

@@ -1,6 +1,6 @@
 #include "platform/terminal_output.h"
 
-#include "platform/cp437.h"
+#include "charset/cp437.h"
 #include "platform/fd_output.h"
 
 namespace quillix::host {

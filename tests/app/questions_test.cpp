@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fail/run_failure.h"
+#include "support/failure_of.h"
 #include "support/fake_console.h"
 
 namespace quillix {
@@ -122,12 +122,7 @@ TEST(Questions, RefusalLayoutLeavesOneEmptyRowOnTheScreen) {
 TEST(Questions, InputThatEndsBeforeEnterIsAFailure) {
   FakeConsole fake(redirected);
   fake.keys.type("12");
-  try {
-    ask_number(fake.console, count_prompt);
-    FAIL() << "no failure raised";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number, 62);
-  }
+  EXPECT_EQ(testing::failure_of([&] { ask_number(fake.console, count_prompt); }), 62);
 }
 
 }  // namespace

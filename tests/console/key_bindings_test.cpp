@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/key_decoder.h"
+#include "support/key_printers.h"
 
 namespace quillix {
 namespace {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/key_bindings.h"
+#include "support/key_printers.h"
 
 namespace quillix {
 namespace {
@@ -29,6 +30,7 @@ struct EditCase {
   std::string line;
   std::size_t cursor;
   bool insert;
+  friend void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LineEditing : public ::testing::TestWithParam<EditCase> {};
@@ -99,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                  2, true},
         EditCase{"RefusedKeyChangesNothing", typed("ab") + std::vector{ins, k(KeyCode::refused)}, "ab", 2,
                  true},
-        EditCase{"EnterEndsInsert", typed("ab") + std::vector{ins, k(KeyCode::enter)}, "ab", 2, false}));
+        EditCase{"EnterEndsInsert", typed("ab") + std::vector{ins, k(KeyCode::enter)}, "ab", 2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineEditorLimit, TheTwoHundredFiftySixthCharacterIsRefused) {
   LineEditor editor;

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "fail/run_failure.h"
+#include "support/failure_of.h"
 #include "support/fake_console.h"
+#include "support/key_printers.h"
 
 namespace quillix {
 namespace {
@@ -95,12 +96,7 @@ TEST(LineEntry, CtrlTSwitchesTheKeyLabelLine) {
 TEST(LineEntry, InputEndingBeforeEnterDropsTheLineWithFailure62) {
   FakeConsole fake(testing::redirected);
   fake.keys.type("partial");
-  try {
-    fake.console.read_answer_line();
-    FAIL() << "no failure raised";
-  } catch (const RunFailure& failure) {
-    EXPECT_EQ(failure.number, 62);
-  }
+  EXPECT_EQ(testing::failure_of([&] { fake.console.read_answer_line(); }), 62);
   EXPECT_EQ(fake.out.text, "");
 }
 

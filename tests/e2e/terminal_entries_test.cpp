@@ -48,18 +48,18 @@ TEST(Keystrokes, SendTheCursorShapeOnlyWhenItChanges) {
   testing::PseudoTerminal terminal(dir.path(), "xterm-256color");
   const std::string underline = "\x1b[4 q";
   const std::string block = "\x1b[2 q";
-  const std::string first = terminal.read_until("Enter source file:") + terminal.read_until("");
+  const std::string first = terminal.read_through("Enter source file:");
   ASSERT_NE(first.find("Enter source file:"), std::string::npos);
   terminal.type("a");
   // Each keystroke's bytes read to their end before the next key.
-  const std::string second = terminal.read_until("a") + terminal.read_until("");
+  const std::string second = terminal.read_through("a");
   terminal.type("b");
-  const std::string third = terminal.read_until("b") + terminal.read_until("");
+  const std::string third = terminal.read_through("b");
   EXPECT_NE((first + second).find(underline), std::string::npos);
   EXPECT_EQ(third.find(" q"), std::string::npos) << "shape sent again";
   EXPECT_LT(third.size(), 29u);
   terminal.type("\x1b[2~");  // Ins
-  const std::string insert = terminal.read_until(block) + terminal.read_until("");
+  const std::string insert = terminal.read_through(block);
   EXPECT_NE(insert.find(block), std::string::npos);
   terminal.type("c");
   EXPECT_EQ(terminal.read_until("c").find(" q"), std::string::npos);

@@ -74,6 +74,9 @@ struct Setting {
   const char* locale;
   int columns;
   int rows;
+  friend void PrintTo(const Setting& s, std::ostream* os) {
+    *os << s.term << ' ' << s.locale << ' ' << s.columns << 'x' << s.rows;
+  }
 };
 
 class EveryTerminal : public InTmux, public ::testing::WithParamInterface<Setting> {};

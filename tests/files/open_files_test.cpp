@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "fail/run_failure.h"
-#include "helpfile/help_build.h"
+#include "helpbuild/help_build.h"
 #include "support/directories.h"
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
 
 namespace quillix {
 namespace {
 
+using testing::failure_of;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
@@ -27,13 +28,11 @@ class OpeningFiles : public ::testing::Test {
 
   // The failure the build raises for these names (0 for none).
   int build(const std::string& source_name, const std::string& target_name, int count = 1) {
-    try {
+    const int failure = failure_of([&] {
       build_help_file(files_, AnswerRecord{source_name, target_name, static_cast<std::int16_t>(count)});
-    } catch (const RunFailure& failure) {
-      files_.close_all();
-      return failure.number;
-    }
-    return 0;
+    });
+    if (failure != 0) files_.close_all();
+    return failure;
   }
 
   TempDir dir_;
@@ -107,15 +106,20 @@ TEST_F(OpeningFiles, RefusedNamesStopBeforeAnythingIsOpened) {
 
 TEST_F(OpeningFiles, AWildcardInADirectoryPartGoesOnToTheHost) { EXPECT_EQ(build("s*b/help.txt", "x"), 76); }
 
+// COM1 is the host's first serial port. Once it is open, no name of it
+// opens it again until it is closed: the device is compared, not the name.
+TEST_F(OpeningFiles, ASerialPortServesOneOpenAtATimeUnderAnyOfItsNames) {
+  if (const int refused = failure_of([this] { files_.open(1, "COM1:", OpenPurpose::read); }); refused != 0) {
+    GTEST_SKIP() << "COM1 (/dev/ttyS0) cannot be opened here: failure " << refused;
+  }
+  for (const char* name : {"COM1:", "com1:9600,N,8,1", "Com1:"}) {
+    EXPECT_EQ(failure_of([&] { files_.open(2, name, OpenPurpose::write); }), 55) << name;
+  }
+  files_.close(1);
+  EXPECT_EQ(failure_of([this] { files_.open(2, "com1:", OpenPurpose::write); }), 0);
+}
+
 TEST_F(OpeningFiles, OpenRulesComeInTheirOrder) {
-  const auto failure_of = [](auto open) {
-    try {
-      open();
-    } catch (const RunFailure& failure) {
-      return static_cast<int>(failure.number);
-    }
-    return 0;
-  };
   EXPECT_EQ(failure_of([this] { files_.open(0, "help.txt", OpenPurpose::read); }), 52);
   EXPECT_EQ(failure_of([this] { files_.open(256, "help.txt", OpenPurpose::read); }), 52);
   EXPECT_EQ(failure_of([this] { files_.open(1, "", OpenPurpose::read); }), 52);

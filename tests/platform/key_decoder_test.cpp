@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/key_printers.h"
+
 namespace quillix::host {
 namespace {
 

@@ -341,6 +341,11 @@ std::string PseudoTerminal::read_until(const std::string& text) {
   return got;
 }
 
+std::string PseudoTerminal::read_through(const std::string& text) {
+  std::string got = read_until(text);
+  return got + read_until("");
+}
+
 TerminalRun PseudoTerminal::finish(std::string screen) {
   TerminalRun run;
   int status = 0;

@@ -111,6 +111,9 @@ class PseudoTerminal {
   // The bytes the program sent since the last call, read until text has
   // come (or, with empty text, until nothing more comes for a moment).
   std::string read_until(const std::string& text);
+  // The bytes read until text has come and then on until nothing more
+  // comes: everything one keystroke makes the program send.
+  std::string read_through(const std::string& text);
   // Waits for the end of the run, pressing a key at the key prompt; the
   // rest of what was sent goes to the screen.
   TerminalRun finish(std::string screen);

@@ -1,7 +1,0 @@
-#include "fail/run_failure.h"
-
-namespace quillix {
-
-void raise_failure(Failure failure) { throw RunFailure{static_cast<std::uint8_t>(failure)}; }
-
-}  // namespace quillix

@@ -1,0 +1,287 @@
+#include "files/disk_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include "failure/run_failure.h"
+#include "files/host_refusals.h"
+#include "platform/raw_mode.h"
+
+namespace quillix {
+
+// --- The opens ---
+
+namespace {
+
+// Whether a directory on the way to path is missing (so that a refusal with
+// ENOENT is "Path not found" rather than "File not found").
+bool parent_directory_missing(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return false;
+  return !host::is_directory(slash == 0 ? "/" : path.substr(0, slash));
+}
+
+[[noreturn]] void raise_open_failure(FileOperation op, int err, const std::string& path) {
+  raise_failure(failure_for_errno(op, err, no_such_entry(err) && parent_directory_missing(path)));
+}
+
+[[noreturn]] void close_and_raise(int fd, Failure failure) {
+  host::close_descriptor(fd);
+  raise_failure(failure);
+}
+
+// Which opened file may be accepted, decided on the descriptor: by the
+// time the open returns, the name may lead somewhere else than it did.
+struct IdentityRule {
+  std::span<const host::FileIdentity> refused;  // "File already open" for these
+  std::optional<host::FileIdentity> expected;   // "Path/File access error" for any other
+};
+
+// Describes the opened descriptor, applies the identity rule, and only then
+// locks a regular file.
+host::HostFile finish_open(int fd, bool exclusive, FileOperation op, const IdentityRule& rule = {}) {
+  const std::optional<host::Description> description = host::describe(fd);
+  if (!description) close_and_raise(fd, failure_for_errno(op, errno));
+  if (description->directory) close_and_raise(fd, Failure::path_file_access_error);
+  for (const host::FileIdentity& open : rule.refused) {
+    if (open == description->identity) close_and_raise(fd, Failure::file_already_open);
+  }
+  if (rule.expected && *rule.expected != description->identity) {
+    close_and_raise(fd, Failure::path_file_access_error);
+  }
+  if (description->regular) {
+    // A lock held by another program is "Permission denied".
+    if (const int err = host::lock(fd, exclusive); err != 0) close_and_raise(fd, failure_for_errno(op, err));
+  }
+  return host::HostFile{fd, description->char_device, description->terminal, description->identity};
+}
+
+}  // namespace
+
+host::HostFile open_for_reading(const std::string& path) {
+  const host::Opened opened = host::open_path(path, host::Access::read);
+  if (opened.fd < 0) raise_open_failure(FileOperation::open_read, opened.error, path);
+  return finish_open(opened.fd, false, FileOperation::open_read);
+}
+
+host::HostFile open_for_writing(const std::string& path, std::span<const host::FileIdentity> refused) {
+  const host::Opened opened = host::open_path(path, host::Access::write, true);
+  if (opened.fd < 0) raise_open_failure(FileOperation::open_write, opened.error, path);
+  return finish_open(opened.fd, true, FileOperation::open_write, IdentityRule{refused, std::nullopt});
+}
+
+host::HostFile open_for_update(const std::string& path, std::optional<host::FileIdentity> expected) {
+  host::Opened opened = host::open_path(path, host::Access::read_write);
+  const int err = opened.error;
+  if (opened.fd < 0 && refused_for_access(err)) {
+    opened = host::open_path(path, host::Access::write);
+    if (opened.fd < 0) opened = host::open_path(path, host::Access::read);
+  } else if (opened.fd < 0 && no_such_entry(err) && !parent_directory_missing(path)) {
+    // Only a new file: a dangling link put in the name's place makes no
+    // file where it points, and whatever appeared meanwhile is not taken:
+    // its refusal is an access error like any other of this open.
+    opened = host::open_path(path, host::Access::read_write, true, true);
+    if (opened.fd >= 0) return finish_open(opened.fd, true, FileOperation::open_update);
+  }
+  if (opened.fd < 0) raise_open_failure(FileOperation::open_update, opened.error, path);
+  return finish_open(opened.fd, true, FileOperation::open_update, IdentityRule{{}, expected});
+}
+
+// --- The open files ---
+
+namespace {
+
+constexpr std::size_t disk_read_size = std::size_t{64} * 1024;
+// The record length of an open that names none.
+constexpr int default_record_bytes = 128;
+
+// The operations on an open host file, each raising the failure its
+// refusal means; a file whose write or close failed is given up first.
+class HostDescriptor {
+ public:
+  explicit HostDescriptor(host::HostFile file) : file_(file) {}
+  HostDescriptor(const HostDescriptor&) = delete;
+  HostDescriptor& operator=(const HostDescriptor&) = delete;
+  ~HostDescriptor() { give_up(); }
+
+  const host::HostFile& file() const { return file_; }
+  bool open() const { return file_.fd >= 0; }
+
+  std::size_t read_some(std::uint8_t* buffer, std::size_t size) const {
+    const host::Transferred read = host::read_some(file_.fd, buffer, size);
+    if (read.error != 0) raise_failure(failure_for_errno(FileOperation::read, read.error));
+    return read.bytes;
+  }
+
+  // Writes all bytes; when the disk takes fewer, what it took stays and the
+  // file is given up before "Disk full" is raised.
+  void write_all(const void* data, std::size_t size) {
+    const host::Transferred written = host::write_all(file_.fd, data, size);
+    if (written.error == 0) return;
+    const Failure failure = failure_for_errno(FileOperation::write, written.error);
+    if (failure == Failure::disk_full) give_up();
+    raise_failure(failure);
+  }
+
+  // Writes all bytes at a position; a position that cannot be set is a bad
+  // record number.
+  void write_at(long long position, const void* data, std::size_t size) const {
+    if (position < 0) raise_failure(Failure::bad_record_number);
+    const host::Transferred written = host::write_all_at(file_.fd, static_cast<off_t>(position), data, size);
+    if (written.error != 0) raise_failure(failure_for_errno(FileOperation::write_record, written.error));
+  }
+
+  void cut() const {
+    if (const int err = host::cut(file_.fd); err != 0) {
+      raise_failure(failure_for_errno(FileOperation::write, err));
+    }
+  }
+
+  void close() {
+    if (file_.fd < 0) return;
+    const int fd = file_.fd;
+    file_.fd = -1;
+    if (const int err = host::close_descriptor(fd); err != 0) {
+      raise_failure(failure_for_errno(FileOperation::close, err));
+    }
+  }
+
+  void give_up() {
+    if (file_.fd >= 0) host::close_descriptor(file_.fd);
+    file_.fd = -1;
+  }
+
+ private:
+  host::HostFile file_;
+};
+
+// A regular file. Reads go through a large buffer (the reader's); writes are
+// collected into 512-byte blocks. A file opened for writing is cut to length
+// 0 just before its first block goes out, or at its close.
+class DiskFile final : public OpenFile {
+ public:
+  DiskFile(host::HostFile file, OpenPurpose purpose, int record_length)
+      : host_(file), cut_pending_(purpose == OpenPurpose::write), record_length_(record_length) {}
+
+  std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
+    return host_.read_some(buffer, size);
+  }
+  std::size_t read_size() const override { return disk_read_size; }
+
+  void write(const std::uint8_t* data, std::size_t size) override {
+    while (size > 0) {
+      std::size_t take = std::min(size, block_.size() - used_);
+      std::copy(data, data + take, block_.begin() + static_cast<long>(used_));
+      used_ += take;
+      data += take;
+      size -= take;
+      if (used_ == block_.size()) write_block();
+    }
+  }
+
+  void write_record(long record, std::uint16_t value) override {
+    if (record < 1) raise_failure(Failure::bad_record_number);
+    const auto bytes = record_bytes(value);
+    host_.write_at(static_cast<long long>(record - 1) * record_length_, bytes.data(), bytes.size());
+  }
+
+  void close() override {
+    if (!host_.open()) return;
+    try {
+      write_block();
+    } catch (...) {
+      host_.give_up();
+      throw;
+    }
+    host_.close();
+  }
+
+ private:
+  // Writes the buffered bytes as one block; a refused block is dropped.
+  void write_block() {
+    if (cut_pending_) {
+      cut_pending_ = false;
+      host_.cut();
+    }
+    if (used_ == 0) return;
+    const std::size_t size = used_;
+    used_ = 0;
+    host_.write_all(block_.data(), size);
+  }
+
+  HostDescriptor host_;
+  bool cut_pending_;
+  int record_length_;
+  std::array<std::uint8_t, write_block_size> block_{};
+  std::size_t used_ = 0;
+};
+
+// A character device reached by path. It is handled one byte at a time:
+// byte 26 is an ordinary byte when read and is never passed when written,
+// nothing is buffered or cut, and records follow one another unpositioned.
+// A terminal is in raw mode while it is open; read as a help source, its
+// input ends when no byte comes for a second.
+class CharDeviceFile final : public OpenFile {
+ public:
+  explicit CharDeviceFile(host::HostFile file)
+      : host_(file), raw_(file.terminal ? host::RawTerminal::enter(file.fd) : std::nullopt) {}
+
+  std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
+    return host_.read_some(buffer, std::min<std::size_t>(size, 1));
+  }
+  std::size_t read_size() const override { return 1; }
+  bool ctrl_z_ends_input() const override { return false; }
+
+  void write(const std::uint8_t* data, std::size_t size) override {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= size; ++i) {
+      if (i == size || data[i] == 26) {
+        if (i > start) host_.write_all(data + start, i - start);
+        start = i + 1;
+      }
+    }
+  }
+
+  void write_record(long record, std::uint16_t value) override {
+    if (record < 1) raise_failure(Failure::bad_record_number);
+    const auto bytes = record_bytes(value);
+    write(bytes.data(), bytes.size());
+  }
+
+  void close() override {
+    if (!host_.open()) return;
+    if (raw_) raw_->leave();
+    host_.close();
+  }
+
+ private:
+  // Members go in reverse order: the modes are given back before the
+  // descriptor closes.
+  HostDescriptor host_;
+  std::optional<host::RawTerminal> raw_;
+};
+
+}  // namespace
+
+std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose purpose,
+                                         std::optional<int> record_length,
+                                         std::span<const host::FileIdentity> open_identities,
+                                         std::optional<host::FileIdentity> expected) {
+  host::HostFile file;
+  switch (purpose) {
+    case OpenPurpose::read: file = open_for_reading(path); break;
+    case OpenPurpose::write: file = open_for_writing(path, open_identities); break;
+    case OpenPurpose::record_update: file = open_for_update(path, expected); break;
+  }
+  std::unique_ptr<OpenFile> opened;
+  if (file.char_device) {
+    opened = std::make_unique<CharDeviceFile>(file);
+  } else {
+    opened = std::make_unique<DiskFile>(file, purpose, record_length.value_or(default_record_bytes));
+  }
+  opened->set_identity(file.identity);
+  return opened;
+}
+
+}  // namespace quillix

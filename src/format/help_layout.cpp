@@ -1,0 +1,49 @@
+#include "format/help_layout.h"
+
+#include "failure/run_failure.h"
+#include "format/help_format.h"
+#include "format/source_reader.h"
+
+namespace quillix {
+
+std::string placeholder_for(int count) {
+  if (count < 0 || count > max_messages) raise_failure(Failure::illegal_function_call);
+  return std::string(static_cast<std::size_t>(count) * table_entry_size, static_cast<char>(placeholder_byte));
+}
+
+void copy_lines(ByteSource& source, MessageTable& table, const std::function<void(std::string_view)>& write) {
+  SourceReader reader(source);
+  while (!reader.at_end()) {
+    const std::string_view line = reader.read_line();
+    write(line);
+    write("\r\n");
+    table.add_line(line);
+  }
+}
+
+std::vector<TableRecord> table_records(const MessageTable& table, int count) {
+  for (int k = 1; k <= count; ++k) {
+    if (table.beyond_reach(k)) raise_failure(Failure::overflow);
+  }
+  std::vector<TableRecord> records;
+  for (int k = 1; k <= count; ++k) {
+    const TableEntry entry = table.entry(k);
+    records.push_back({offset_record(k), entry.offset});
+    records.push_back({length_record(k), entry.length});
+  }
+  return records;
+}
+
+std::string build_image(ByteSource& source, std::int16_t count) {
+  std::string image = placeholder_for(count);
+  MessageTable table(static_cast<std::int16_t>(4 * count));
+  copy_lines(source, table, [&](std::string_view bytes) { image.append(bytes); });
+  for (const TableRecord& r : table_records(table, count)) {
+    const auto at = static_cast<std::size_t>(r.record - 1) * record_length_of_table;
+    image[at] = static_cast<char>(r.value & 0xFF);
+    image[at + 1] = static_cast<char>(r.value >> 8);
+  }
+  return image;
+}
+
+}  // namespace quillix

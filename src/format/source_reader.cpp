@@ -1,0 +1,120 @@
+#include "format/source_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "failure/run_failure.h"
+#include "format/help_format.h"
+
+namespace quillix {
+namespace {
+
+constexpr std::uint8_t nul = 0;
+constexpr std::uint8_t lf = 10;
+constexpr std::uint8_t cr = 13;
+constexpr std::uint8_t ctrl_z = 26;
+
+// Bytes that end a plain run of line data.
+constexpr bool is_special(std::uint8_t b) { return b == nul || b == lf || b == cr || b == ctrl_z; }
+
+}  // namespace
+
+SourceReader::SourceReader(ByteSource& file)
+    : file_(file),
+      buffer_(std::max<std::size_t>(file.read_size(), 512)),
+      read_size_(file.read_size()),
+      ctrl_z_ends_(file.ctrl_z_ends_input()),
+      swallows_line_feed_(file.swallows_line_feed()) {}
+
+bool SourceReader::fill() {
+  if (ended_) return false;
+  if (position_ < filled_) return true;
+  position_ = 0;
+  filled_ = file_.read_some(buffer_.data(), read_size_);
+  if (filled_ == 0) ended_ = true;
+  // Most sources hold no NUL and no byte 26: a buffer without them is
+  // scanned for carriage returns and line feeds alone.
+  holds_nul_ = std::memchr(buffer_.data(), nul, filled_) != nullptr;
+  holds_ctrl_z_ = std::memchr(buffer_.data(), ctrl_z, filled_) != nullptr;
+  return filled_ > 0;
+}
+
+// The next byte without taking it; no_byte at the end, where a byte 26 on
+// a file that treats it as the end also counts (and ends it for good).
+int SourceReader::peek_byte() {
+  if (!fill()) return no_byte;
+  std::uint8_t b = buffer_[position_];
+  if (b == ctrl_z && ctrl_z_ends_) {
+    ended_ = true;
+    return no_byte;
+  }
+  return b;
+}
+
+bool SourceReader::at_end() {
+  file_.check_end_test();
+  return peek_byte() == no_byte;
+}
+
+// Copies the bytes up to the next special byte into the line in one go.
+void SourceReader::store_plain_run() {
+  const std::uint8_t* start = buffer_.data() + position_;
+  const std::uint8_t* stop = buffer_.data() + filled_;
+  const std::uint8_t* end = stop;
+  const auto narrow_to = [&](std::uint8_t b) {
+    const void* found = std::memchr(start, b, static_cast<std::size_t>(end - start));
+    if (found != nullptr) end = static_cast<const std::uint8_t*>(found);
+  };
+  narrow_to(cr);
+  narrow_to(lf);
+  if (holds_nul_) narrow_to(nul);
+  if (holds_ctrl_z_) narrow_to(ctrl_z);
+  if (line_.size() + static_cast<std::size_t>(end - start) > longest_source_line) {
+    raise_failure(Failure::illegal_function_call);
+  }
+  line_.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(end - start));
+  position_ += static_cast<std::size_t>(end - start);
+}
+
+// The common case: the whole line and its CR LF lie in the buffer with
+// nothing in it but plain bytes, so it is handed out where it stands.
+bool SourceReader::take_whole_line(std::string_view& line) {
+  if (holds_nul_ || holds_ctrl_z_ || !fill()) return false;
+  const std::uint8_t* start = buffer_.data() + position_;
+  const auto available = filled_ - position_;
+  const auto* end = static_cast<const std::uint8_t*>(std::memchr(start, cr, available));
+  if (end == nullptr) return false;
+  const auto length = static_cast<std::size_t>(end - start);
+  if (length + 1 >= available || length > longest_source_line) return false;  // the byte after CR unseen
+  if (std::memchr(start, lf, length) != nullptr) return false;
+  position_ += length + 1;
+  if (swallows_line_feed_ && buffer_[position_] == lf) ++position_;
+  line = std::string_view(reinterpret_cast<const char*>(start), length);
+  return true;
+}
+
+std::string_view SourceReader::read_line() {
+  if (std::string_view line; take_whole_line(line)) return line;
+  line_.clear();
+  bool after_line_feed = false;
+  for (;;) {
+    int b = peek_byte();
+    if (b == no_byte) return line_;
+    if (!is_special(static_cast<std::uint8_t>(b))) {
+      store_plain_run();
+      after_line_feed = false;
+      continue;
+    }
+    ++position_;
+    if (b == nul) continue;
+    if (b == cr && !after_line_feed) {
+      if (swallows_line_feed_ && peek_byte() == lf) ++position_;
+      return line_;
+    }
+    if (line_.size() == longest_source_line) raise_failure(Failure::illegal_function_call);
+    line_.push_back(static_cast<char>(b));
+    after_line_feed = b == lf;
+  }
+}
+
+}  // namespace quillix

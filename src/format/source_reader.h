@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "format/byte_source.h"
+
+namespace quillix {
+
+// Reads the help source as lines. A CR ends a line and swallows one LF
+// right after it; a LF not right after a line-ending CR is data, and so is a
+// CR directly after such a LF or run of LFs. NULs are dropped, byte 26 is the
+// end on a file that treats it so, and the physical end ends the last line.
+class SourceReader {
+ public:
+  explicit SourceReader(ByteSource& file);
+
+  // The end-of-file test: true once the end has been met; otherwise looks
+  // one byte ahead, and no byte or a byte 26 makes it true for good.
+  bool at_end();
+
+  // Reads the next line; a line longer than 32,766 bytes raises
+  // "Illegal function call". The result stays valid until the next call.
+  std::string_view read_line();
+
+ private:
+  static constexpr int no_byte = -1;
+  bool fill();
+  int peek_byte();
+  void store_plain_run();
+  bool take_whole_line(std::string_view& line);
+
+  ByteSource& file_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t read_size_;
+  bool ctrl_z_ends_;
+  bool swallows_line_feed_;
+  bool holds_nul_ = false;
+  bool holds_ctrl_z_ = false;
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+  bool ended_ = false;
+  std::string line_;
+};
+
+}  // namespace quillix

@@ -1,0 +1,353 @@
+// quillix-inspect: reads a help file the way an application's help routine
+// does: its table, one message, the table as JSON, a message as the screen
+// shows it, the help source back. Beside that it checks a help source before
+// it is built, and verifies a help file against the source it came from.
+#include <getopt.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "failure/run_failure.h"
+#include "format/byte_source.h"
+#include "format/help_file_reader.h"
+#include "format/help_layout.h"
+#include "format/screen_text.h"
+#include "format/source_check.h"
+#include "inspect/help_file_bytes.h"
+
+namespace {
+
+using quillix::InspectedEntry;
+
+constexpr int all_readable = 0;
+constexpr int some_unreadable = 1;
+constexpr int usage_error = 2;
+constexpr std::size_t shown_text_bytes = 32;
+constexpr int largest_count = 16383;  // 4 x N still within a 16-bit table position
+
+const char* const usage =
+    "usage: quillix-inspect FILE N      show the table of N entries\n"
+    "       quillix-inspect FILE N K    write message K's bytes to standard output\n"
+    "       quillix-inspect FILE N K --glyphs    message K as the application's screen shows it\n"
+    "       quillix-inspect FILE N --json        the table as JSON\n"
+    "       quillix-inspect FILE N --recover     the help source, to standard output\n"
+    "       quillix-inspect FILE N --verify SOURCE   is FILE what quillix builds from SOURCE?\n"
+    "       quillix-inspect --check [--strict] SOURCE [N]   findings about a help source\n"
+    "       quillix-inspect --help | --version\n";
+
+const char* const help_text =
+    "Reads a help file made by quillix the way an application's help routine\n"
+    "does: entry k of the table at the front holds the offset and the length\n"
+    "(16-bit words, low byte first) of message k's text.\n\n"
+    "With FILE and N it lists the first N entries with the first bytes of each\n"
+    "text, and flags entries that still hold the placeholder blanks (a run that\n"
+    "stopped between its passes), entries whose text reaches past the end of\n"
+    "the file, and offsets above 32767, which only an unsigned reader reaches.\n"
+    "With K as well it writes message K's bytes, exactly, to standard output.\n\n"
+    "Options, before or after the operands (-- ends them):\n"
+    "  --glyphs         show message K as code page 437 glyphs, wrapped at 80\n"
+    "  --json           the table as a JSON object: count, size, entries\n"
+    "  --recover        write the body behind the table: the help source\n"
+    "  --verify SOURCE  compare FILE with what quillix builds from SOURCE and N\n"
+    "  --check          findings about help source SOURCE (and count N), as\n"
+    "                   FILE:LINE: error|warning|note: text, then a summary\n"
+    "  --strict         with --check, warnings count as errors\n\n"
+    "Exit status: 0 when every entry is readable (the check found no error,\n"
+    "the help file is as built), 1 when some entry is not (an error, a\n"
+    "difference), 2 for a usage error or a file that cannot be read.\n";
+
+struct Options {
+  bool check = false;
+  bool strict = false;
+  bool glyphs = false;
+  bool json = false;
+  bool recover = false;
+  std::optional<std::string> verify;
+  std::vector<std::string> operands;
+};
+
+std::optional<int> whole_number(const std::string& text, int low, int high) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || errno != 0 || value < low || value > high) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+int fail_usage(const std::string& message) {
+  std::cerr << "quillix-inspect: " << message << "\n" << usage;
+  return usage_error;
+}
+
+int cannot_read(const std::string& path, const char* why) {
+  std::cerr << "quillix-inspect: cannot read " << path << ": " << why << "\n";
+  return usage_error;
+}
+
+// The whole of a file (a help source), or nothing when it cannot be read.
+std::optional<std::string> whole_file(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    errno = EISDIR;
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string text_of(HelpFileBytes& file, const InspectedEntry& e, std::size_t limit) {
+  return file.read_at(e.entry.offset, std::min<std::size_t>(e.entry.length, limit));
+}
+
+void show_table(const std::vector<InspectedEntry>& entries, HelpFileBytes& file) {
+  std::printf("entry  offset  length  text\n");
+  for (const InspectedEntry& e : entries) {
+    std::printf("%5d  %6u  %6u  ", e.number, e.entry.offset, e.entry.length);
+    if (e.placeholder) {
+      std::printf("placeholder blanks: the run stopped between its passes\n");
+      continue;
+    }
+    if (e.past_end) {
+      std::printf("text reaches past the end of the file (%llu bytes)\n",
+                  static_cast<unsigned long long>(file.size()));
+      continue;
+    }
+    const std::string start = text_of(file, e, shown_text_bytes + 1);
+    std::printf("\"%s\"", quillix::printable_start(start, shown_text_bytes).c_str());
+    if (e.unsigned_only) std::printf("  offset above 32767: only an unsigned reader reaches it");
+    std::printf("\n");
+  }
+}
+
+const char* state_of(const InspectedEntry& e) {
+  if (e.placeholder) return "placeholder";
+  if (e.past_end) return "past-end";
+  if (e.unsigned_only) return "above-32767";
+  return "ok";
+}
+
+void show_json(const std::vector<InspectedEntry>& entries, int count, std::uint64_t size) {
+  std::printf("{\"count\": %d, \"size\": %llu, \"entries\": [", count, static_cast<unsigned long long>(size));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const InspectedEntry& e = entries[i];
+    std::printf("%s{\"entry\": %d, \"offset\": %u, \"length\": %u, \"state\": \"%s\"}", i == 0 ? "" : ", ",
+                e.number, e.entry.offset, e.entry.length, state_of(e));
+  }
+  std::printf("]}\n");
+}
+
+bool all_readable_entries(const std::vector<InspectedEntry>& entries) {
+  for (const auto& e : entries) {
+    if (!e.readable()) return false;
+  }
+  return true;
+}
+
+// The body behind the table: the help source as the build copied it.
+int recover(HelpFileBytes& file, int count, const std::vector<InspectedEntry>& entries) {
+  const std::size_t table_bytes = quillix::table_size(count);
+  constexpr std::size_t chunk = std::size_t{64} * 1024;
+  for (std::uint64_t at = table_bytes; at < file.size(); at += chunk) {
+    const std::string bytes = file.read_at(at, chunk);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  }
+  std::cerr
+      << "quillix-inspect: the help source recovered with CR LF line ends; NUL bytes and anything after a "
+         "byte 26 in the original are not in a help file\n";
+  if (!all_readable_entries(entries)) {
+    std::cerr << "quillix-inspect: the table does not fit its body: the source may not be all there\n";
+    return some_unreadable;
+  }
+  return all_readable;
+}
+
+// Whether the help file is byte for byte what the build makes of the source.
+int verify(const std::string& path, int count, const std::string& source_path) {
+  const std::optional<std::string> source = whole_file(source_path);
+  if (!source) return cannot_read(source_path, std::strerror(errno));
+  const std::optional<std::string> help_file = whole_file(path);
+  if (!help_file) return cannot_read(path, std::strerror(errno));
+  std::string built;
+  try {
+    quillix::BytesSource bytes(*source);
+    built = quillix::build_image(bytes, static_cast<std::int16_t>(count));
+  } catch (const quillix::RunFailure& failure) {
+    std::printf("%s: quillix stops with failure %d on %s with %d entries\n", path.c_str(), failure.number,
+                source_path.c_str(), count);
+    return some_unreadable;
+  }
+  const std::size_t common = std::min(built.size(), help_file->size());
+  std::size_t i = 0;
+  while (i < common && built[i] == (*help_file)[i]) ++i;
+  if (i == common && built.size() == help_file->size()) {
+    std::printf("%s: as quillix builds it from %s with %d entries\n", path.c_str(), source_path.c_str(),
+                count);
+    return all_readable;
+  }
+  const auto word = [](const std::string& bytes, std::size_t at) {
+    return static_cast<unsigned>(static_cast<std::uint8_t>(bytes[at]) |
+                                 static_cast<std::uint8_t>(bytes[at + 1]) << 8);
+  };
+  const std::size_t table_bytes = quillix::table_size(count);
+  if (i < common && i < table_bytes) {
+    const std::size_t field = i / 2 * 2;
+    std::printf("%s: entry %zu %s is %u, %s gives %u\n", path.c_str(), i / 4 + 1,
+                (i % 4) < 2 ? "offset" : "length",
+                field + 1 < help_file->size() ? word(*help_file, field) : 0U, source_path.c_str(),
+                word(built, field));
+  } else if (i < common) {
+    std::printf("%s: body byte at position %zu is 0x%02X, %s gives 0x%02X\n", path.c_str(), i,
+                static_cast<std::uint8_t>((*help_file)[i]), source_path.c_str(),
+                static_cast<std::uint8_t>(built[i]));
+  } else {
+    std::printf("%s: %zu bytes, %s gives %zu\n", path.c_str(), help_file->size(), source_path.c_str(),
+                built.size());
+  }
+  return some_unreadable;
+}
+
+int check(const Options& options) {
+  if (options.operands.empty() || options.operands.size() > 2)
+    return fail_usage("--check takes a source and N");
+  const std::string& path = options.operands[0];
+  std::optional<int> count;
+  if (options.operands.size() == 2) {
+    // Any 16-bit count the question takes; the check says when it is out of range.
+    count = whole_number(options.operands[1], -32768, 32767);
+    if (!count) return fail_usage("N must be a whole number, not '" + options.operands[1] + "'");
+  }
+  const std::optional<std::string> source = whole_file(path);
+  if (!source) return cannot_read(path, std::strerror(errno));
+  const quillix::SourceCheck result = quillix::check_source(*source, count, path);
+  for (const quillix::Finding& finding : result.findings)
+    std::printf("%s\n", format_finding(path, finding).c_str());
+  std::printf("%s\n", format_summary(path, result.summary).c_str());
+  const bool failed =
+      result.has(quillix::Severity::error) || (options.strict && result.has(quillix::Severity::warning));
+  return failed ? some_unreadable : all_readable;
+}
+
+// Reads the options and operands the GNU way: options anywhere, -- ends them.
+std::optional<Options> parse(int argc, char** argv, int& status) {
+  enum {
+    check_option = 1,
+    strict_option,
+    glyphs_option,
+    json_option,
+    recover_option,
+    verify_option,
+    help_option,
+    version_option
+  };
+  static const option long_options[] = {{"check", no_argument, nullptr, check_option},
+                                        {"strict", no_argument, nullptr, strict_option},
+                                        {"glyphs", no_argument, nullptr, glyphs_option},
+                                        {"json", no_argument, nullptr, json_option},
+                                        {"recover", no_argument, nullptr, recover_option},
+                                        {"verify", required_argument, nullptr, verify_option},
+                                        {"help", no_argument, nullptr, help_option},
+                                        {"version", no_argument, nullptr, version_option},
+                                        {nullptr, 0, nullptr, 0}};
+  Options options;
+  opterr = 0;
+  for (;;) {
+    const int c = getopt_long(argc, argv, "", long_options, nullptr);
+    if (c == -1) break;
+    switch (c) {
+      case check_option: options.check = true; break;
+      case strict_option: options.strict = true; break;
+      case glyphs_option: options.glyphs = true; break;
+      case json_option: options.json = true; break;
+      case recover_option: options.recover = true; break;
+      case verify_option: options.verify = optarg; break;
+      case help_option:
+        std::cout << usage << "\n" << help_text;
+        status = all_readable;
+        return std::nullopt;
+      case version_option:
+        std::cout << "quillix-inspect " QUILLIX_VERSION "\n";
+        status = all_readable;
+        return std::nullopt;
+      default:
+        status = fail_usage(std::string("unknown option '") + argv[optind - 1] + "'");
+        return std::nullopt;
+    }
+  }
+  for (int i = optind; i < argc; ++i) options.operands.emplace_back(argv[i]);
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = all_readable;
+  const std::optional<Options> parsed = parse(argc, argv, status);
+  if (!parsed) return status;
+  const Options& options = *parsed;
+  if (options.check) return check(options);
+  if (options.strict) return fail_usage("--strict goes with --check");
+  const int modes =
+      int{options.glyphs} + int{options.json} + int{options.recover} + int{options.verify.has_value()};
+  if (modes > 1) return fail_usage("--glyphs, --json, --recover and --verify go one at a time");
+
+  const std::vector<std::string>& operands = options.operands;
+  const bool takes_message = !options.json && !options.recover && !options.verify;
+  if (operands.size() < 2 || operands.size() > (takes_message ? 3U : 2U)) {
+    return fail_usage("expected a file and a number of entries");
+  }
+  if (options.glyphs && operands.size() != 3) return fail_usage("--glyphs shows one message: give K");
+  const std::string& path = operands[0];
+  const std::optional<int> count = whole_number(operands[1], 0, largest_count);
+  if (!count) return fail_usage("N must be a whole number from 0 to 16383, not '" + operands[1] + "'");
+  std::optional<int> wanted;
+  if (operands.size() == 3) {
+    wanted = whole_number(operands[2], 1, *count);
+    if (!wanted) return fail_usage("K must be a whole number from 1 to N, not '" + operands[2] + "'");
+  }
+  if (options.verify) return verify(path, *count, *options.verify);
+
+  std::error_code kind_error;
+  if (std::filesystem::is_directory(path, kind_error)) return cannot_read(path, std::strerror(EISDIR));
+  HelpFileBytes file(path);
+  if (!file.readable()) return cannot_read(path, std::strerror(errno));
+  const std::size_t table_bytes = quillix::table_size(*count);
+  const auto inspected = quillix::inspect_table(file.read_at(0, table_bytes), file.size(), *count);
+  if (!inspected) {
+    std::cerr << "quillix-inspect: " << path << " holds " << file.size() << " bytes, fewer than its table of "
+              << *count << " entries (" << table_bytes << " bytes)\n";
+    return some_unreadable;
+  }
+  const std::vector<InspectedEntry>& entries = *inspected;
+
+  if (options.json) {
+    show_json(entries, *count, file.size());
+    return all_readable_entries(entries) ? all_readable : some_unreadable;
+  }
+  if (options.recover) return recover(file, *count, entries);
+  if (wanted) {
+    const InspectedEntry& e = entries[static_cast<std::size_t>(*wanted - 1)];
+    if (!e.readable()) {
+      std::cerr << "quillix-inspect: entry " << *wanted
+                << (e.placeholder ? " still holds the placeholder blanks\n"
+                                  : " reaches past the end of the file\n");
+      return some_unreadable;
+    }
+    const std::string text = text_of(file, e, e.entry.length);
+    const std::string shown = options.glyphs ? quillix::as_screen_shows(text) : text;
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    return all_readable;
+  }
+  show_table(entries, file);
+  return all_readable_entries(entries) ? all_readable : some_unreadable;
+}

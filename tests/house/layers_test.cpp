@@ -1,0 +1,113 @@
+// The folders of src/ are the layers. This table says what each folder may
+// include; the test reads every include of every file, and every link of
+// every folder's CMakeLists.txt, against it. An include that points upward
+// or sideways, a link the includes do not need, or an include the links do
+// not carry fails here.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace quillix {
+namespace {
+
+namespace fs = std::filesystem;
+
+// From the bottom up: each folder and the folders it may include.
+const std::map<std::string, std::set<std::string>> allowed_layers = {
+    {"failure", {}},
+    {"charset", {}},
+    {"platform", {"charset"}},
+    {"console", {"platform", "failure"}},
+    {"files", {"platform", "charset", "failure"}},
+    {"format", {"charset", "failure"}},
+    {"helpbuild", {"files", "format", "failure"}},
+    {"ending", {"console", "files", "failure"}},
+    {"app", {"ending", "helpbuild", "console", "files", "platform", "charset", "failure"}},
+    {"inspect", {"format", "failure"}},
+};
+
+// The host's own interfaces: only platform/ calls the host.
+const std::regex host_header(R"(^#include <(unistd\.h|fcntl\.h|sys/.*|termios\.h|poll\.h|dirent\.h|term\.h|)"
+                             R"(curses\.h|langinfo\.h|csignal|signal\.h|pthread\.h)>)");
+
+const fs::path source_root = QUILLIX_SOURCE_DIR "/src";
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The folders a folder's files include, other than its own.
+std::set<std::string> included_folders(const std::string& folder, std::vector<std::string>& host_includes) {
+  static const std::regex include(R"(^#include "([a-z_]+)/[^"]+")");
+  std::set<std::string> folders;
+  for (const auto& entry : fs::directory_iterator(source_root / folder)) {
+    const auto extension = entry.path().extension();
+    if (extension != ".h" && extension != ".cpp" && extension != ".c") continue;
+    std::istringstream lines(read_text(entry.path()));
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch match;
+      if (std::regex_search(line, match, include) && match[1] != folder) folders.insert(match[1]);
+      if (std::regex_search(line, host_header))
+        host_includes.push_back(entry.path().filename().string() + ": " + line);
+    }
+  }
+  return folders;
+}
+
+// The folders whose libraries a folder's CMakeLists.txt links.
+std::set<std::string> linked_folders(const std::string& folder) {
+  static const std::regex link(R"(target_link_libraries\(\S+\s+(PUBLIC|PRIVATE|INTERFACE)([^)]*)\))");
+  static const std::regex library(R"(quillix_([a-z]+))");
+  std::set<std::string> folders;
+  const std::string text = read_text(source_root / folder / "CMakeLists.txt");
+  for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
+    const std::string names = (*it)[2];
+    for (std::sregex_iterator name(names.begin(), names.end(), library); name != end; ++name) {
+      if ((*name)[1] != folder) folders.insert((*name)[1]);
+    }
+  }
+  return folders;
+}
+
+std::string joined(const std::set<std::string>& names) {
+  std::string text;
+  for (const auto& name : names) text += (text.empty() ? "" : " ") + name;
+  return "{" + text + "}";
+}
+
+TEST(Layers, EveryFolderOfTheSourcesIsALayerOfTheTable) {
+  for (const auto& entry : fs::directory_iterator(source_root)) {
+    if (!entry.is_directory()) continue;
+    const std::string folder = entry.path().filename().string();
+    EXPECT_TRUE(allowed_layers.count(folder)) << "src/" << folder << " is not in the table of layers";
+    EXPECT_TRUE(fs::exists(entry.path() / "CMakeLists.txt")) << "src/" << folder << " has no CMakeLists.txt";
+  }
+}
+
+TEST(Layers, EachFolderIncludesOnlyTheFoldersBelowItThatItLinks) {
+  for (const auto& [folder, allowed] : allowed_layers) {
+    SCOPED_TRACE("src/" + folder);
+    std::vector<std::string> host_includes;
+    const auto included = included_folders(folder, host_includes);
+    for (const auto& other : included) {
+      EXPECT_TRUE(allowed.count(other))
+          << "src/" << folder << " includes " << other << "/, not a layer below it";
+    }
+    EXPECT_EQ(joined(linked_folders(folder)), joined(included)) << "the links do not match the includes";
+    if (folder != "platform") {
+      for (const auto& line : host_includes) ADD_FAILURE() << "a host interface outside platform/: " << line;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillix
