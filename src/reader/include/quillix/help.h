@@ -34,6 +34,9 @@ extern "C" {
 #define QXH_COUNT_MAX 16383u
 #define QXH_MESSAGES_MAX 64u
 
+/* The typedefs are C's; clang-tidy's C++ checks do not apply here.
+ * NOLINTBEGIN(modernize-use-using) */
+
 /* An open help file. */
 typedef struct qxh_file qxh_file;
 
@@ -65,6 +68,8 @@ typedef struct qxh_entry {
   int unsigned_only; /* nonzero when offset > 32767: a reader that takes the
                         word as signed sees a negative position */
 } qxh_entry;
+
+/* NOLINTEND(modernize-use-using) */
 
 /* Opening. Each takes the count N of entries the application expects
  * (0 to QXH_COUNT_MAX); the table of 4 x N bytes must fit the file. On
