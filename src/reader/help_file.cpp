@@ -148,6 +148,16 @@ qxh_status readable_entry(const qxh_file* file, unsigned k, qxh_entry& entry) {
   return QXH_OK;
 }
 
+// A C caller may pass any int as an enumeration; read as the enumeration
+// in C++, a value outside it is undefined, so its bytes are read instead.
+template <typename Enumeration>
+int as_int(const Enumeration& value) {
+  static_assert(sizeof(Enumeration) == sizeof(int));
+  int bytes = 0;
+  std::memcpy(&bytes, &value, sizeof bytes);
+  return bytes;
+}
+
 }  // namespace
 
 extern "C" {
@@ -256,7 +266,7 @@ qxh_status qxh_message_text(const qxh_file* file, unsigned k, char* buffer, size
 }
 
 const char* qxh_status_name(qxh_status status) {
-  switch (status) {
+  switch (as_int(status)) {
     case QXH_OK: return "success";
     case QXH_ERR_SYSTEM: return "a system call failed";
     case QXH_ERR_NO_MEMORY: return "no memory to take the help file in";
@@ -272,7 +282,7 @@ const char* qxh_status_name(qxh_status status) {
 }
 
 const char* qxh_entry_state_name(qxh_entry_state state) {
-  switch (state) {
+  switch (as_int(state)) {
     case QXH_ENTRY_PRESENT: return "present";
     case QXH_ENTRY_EMPTY: return "empty";
     case QXH_ENTRY_PAST_END: return "past-end";

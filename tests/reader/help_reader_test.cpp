@@ -19,6 +19,10 @@
 #include "helpfile/help_layout.h"
 #include "support/temp_dir.h"
 
+// In tests/reader/from_c.c, compiled as C.
+extern "C" const char* status_name_of(int value);
+extern "C" const char* state_name_of(int value);
+
 namespace quillix {
 namespace {
 
@@ -345,8 +349,9 @@ TEST(HelpReader, EveryStatusAndStateHasItsOwnName) {
     names.emplace_back(qxh_status_name(static_cast<qxh_status>(s)));
   for (int s = QXH_ENTRY_PRESENT; s <= QXH_ENTRY_PLACEHOLDER; ++s)
     names.emplace_back(qxh_entry_state_name(static_cast<qxh_entry_state>(s)));
-  names.emplace_back(qxh_status_name(static_cast<qxh_status>(99)));
-  names.emplace_back(qxh_entry_state_name(static_cast<qxh_entry_state>(-1)));
+  // Values outside the enumerations, as a C caller may pass them.
+  names.emplace_back(status_name_of(99));
+  names.emplace_back(state_name_of(-1));
   for (std::size_t i = 0; i < names.size(); ++i) {
     EXPECT_FALSE(names[i].empty());
     for (std::size_t j = 0; j < i; ++j) EXPECT_NE(names[i], names[j]);
@@ -398,6 +403,7 @@ TEST(HelpReader, WhatIsNotARegularFileHoldsNoTable) {
 #endif
 #endif
 
+#ifndef QXH_UNDER_ASAN
 // The address space of this process in bytes.
 std::optional<long> address_space() {
   FILE* statm = std::fopen("/proc/self/statm", "r");
@@ -408,18 +414,19 @@ std::optional<long> address_space() {
   if (!read) return std::nullopt;
   return pages * ::sysconf(_SC_PAGESIZE);
 }
+#endif
 
 TEST(HelpReader, TakesInOnlyWhatTheEntriesReachHoweverLongTheFile) {
 #ifdef QXH_UNDER_ASAN
   GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
 #else
+  const std::optional<long> space = address_space();
+  ASSERT_TRUE(space);
   TempDir dir;
   // 2 GiB, sparse: its table points at its start.
   const std::string big = dir.file("big.hlp");
   write_file(big, entry(8, 5) + entry(65535, 2) + "hello");
   ASSERT_EQ(::truncate(big.c_str(), 2L * 1024 * 1024 * 1024), 0);
-  const std::optional<long> space = address_space();
-  ASSERT_TRUE(space);
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
