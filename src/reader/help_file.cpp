@@ -247,6 +247,12 @@ qxh_status qxh_message_text(const qxh_file* file, unsigned k, char* buffer, size
   // Written while it fits, counted to the end in any case.
   std::size_t length = 0;
   for (std::size_t i = 0; i < entry.length; ++i) {
+    // Printable ASCII is its own glyph.
+    if (text[i] >= 0x20 && text[i] < 0x7F) {
+      if (length + 1 < size) buffer[length] = static_cast<char>(text[i]);
+      ++length;
+      continue;
+    }
     std::string_view glyph = "\n";
     if (text[i] == '\r' && i + 1 < entry.length && text[i + 1] == '\n') {
       ++i;

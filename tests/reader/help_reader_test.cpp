@@ -286,6 +286,7 @@ TEST(HelpReader, TextIsGlyphsWithCrLfAsLineEnds) {
       {"\n\r", "\xE2\x97\x99\xE2\x99\xAA"},         // LF CR is no line end
       {"x\r", "x\xE2\x99\xAA"},                     // a CR at the end
       {std::string("\0\x01", 2), " \xE2\x98\xBA"},  // byte 0 a blank, 1 a face
+      {"\x1F\x20\x7E", "\xE2\x96\xBC ~"},           // the edges of printable ASCII
       {"\x7F\x80\xB0\xE1\xFF", "\xE2\x8C\x82\xC3\x87\xE2\x96\x91\xC3\x9F\xC2\xA0"},
       {"", ""},
   };
