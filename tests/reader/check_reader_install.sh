@@ -27,10 +27,12 @@ for flag in "${flags[@]}"; do
     *) fail "pkg-config gives $flag, outside the prefix" ;;
   esac
 done
-"${CC:-cc}" -std=c99 -Wall -Wextra -pedantic -Werror "$source_dir/examples/show-help.c" "${flags[@]}" \
-  -Wl,-rpath,"$libdir" -o "$scratch/show-help" || fail "show-help.c does not build"
-"${CXX:-c++}" -std=c++11 -Wall -Wextra -pedantic -Werror "$source_dir/tests/reader/show_help_text.cpp" "${flags[@]}" \
-  -Wl,-rpath,"$libdir" -o "$scratch/show-help-text" || fail "the C++ program does not build"
+# The build's own flags (the sanitizers' in a sanitized build), no paths.
+read -r -a build_flags <<< "${BUILD_FLAGS:-}"
+"${CC:-cc}" -std=c99 -Wall -Wextra -pedantic -Werror "${build_flags[@]}" "$source_dir/examples/show-help.c" \
+  "${flags[@]}" -Wl,-rpath,"$libdir" -o "$scratch/show-help" || fail "show-help.c does not build"
+"${CXX:-c++}" -std=c++11 -Wall -Wextra -pedantic -Werror "${build_flags[@]}" "$source_dir/tests/reader/show_help_text.cpp" \
+  "${flags[@]}" -Wl,-rpath,"$libdir" -o "$scratch/show-help-text" || fail "the C++ program does not build"
 ldd "$scratch/show-help" | grep -q "libquillix-help.so.1 => $libdir/" || fail "show-help loads $(ldd "$scratch/show-help")"
 
 library="$libdir/libquillix-help.so.1"
@@ -38,7 +40,11 @@ soname="$(readelf -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
 [ "$soname" = libquillix-help.so.1 ] || fail "SONAME $soname"
 others="$(nm -D --defined-only "$library" | awk '{print $3}' | grep -v -E '^(qxh_[a-z_]+@@QUILLIX_HELP_1|QUILLIX_HELP_1)$' || true)"
 [ -z "$others" ] || fail "exports more than the API: $others"
-! readelf -d "$library" | grep -q 'NEEDED.*libstdc++' || fail "needs the C++ runtime"
+# The sanitizers bring the C++ runtime into a sanitized build's library.
+case "${BUILD_FLAGS:-}" in
+  *-fsanitize*) ;;
+  *) ! readelf -d "$library" | grep -q 'NEEDED.*libstdc++' || fail "needs the C++ runtime" ;;
+esac
 for page in "$build"/man/*.3; do
   warnings="$(groff -man -t -ww -z -Tutf8 "$page" 2>&1)"
   [ -z "$warnings" ] || fail "$page: $warnings"
