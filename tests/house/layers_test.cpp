@@ -22,6 +22,9 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::set<std::string>> allowed_layers = {
     {"failure", {}},
     {"charset", {}},
+    // libquillix-help, which applications link alone: its public header is
+    // <quillix/help.h>, its library quillix_help.
+    {"reader", {"charset"}},
     {"platform", {"charset"}},
     {"console", {"platform", "failure"}},
     {"files", {"platform", "charset", "failure"}},
@@ -32,7 +35,11 @@ const std::map<std::string, std::set<std::string>> allowed_layers = {
     {"inspect", {"format", "failure"}},
 };
 
-// The host's own interfaces: only platform/ calls the host.
+// The host's own interfaces: only platform/ calls the host, and the reader
+// library, which an application links without the rest of the project and
+// which makes its few calls (open, fstat, pread, close) itself.
+const std::set<std::string> host_callers = {"platform", "reader"};
+
 const std::regex host_header(R"(^#include <(unistd\.h|fcntl\.h|sys/.*|termios\.h|poll\.h|dirent\.h|term\.h|)"
                              R"(curses\.h|langinfo\.h|csignal|signal\.h|pthread\.h)>)");
 
@@ -45,17 +52,26 @@ std::string read_text(const fs::path& path) {
   return text.str();
 }
 
+// The folder an include names: the reader's public header stands under
+// quillix/.
+std::string layer_of(const std::string& include_folder) {
+  return include_folder == "quillix" ? "reader" : include_folder;
+}
+
 // The folders a folder's files include, other than its own.
 std::set<std::string> included_folders(const std::string& folder, std::vector<std::string>& host_includes) {
   static const std::regex include(R"(^#include "([a-z_]+)/[^"]+")");
   std::set<std::string> folders;
-  for (const auto& entry : fs::directory_iterator(source_root / folder)) {
+  for (const auto& entry : fs::recursive_directory_iterator(source_root / folder)) {
     const auto extension = entry.path().extension();
     if (extension != ".h" && extension != ".cpp" && extension != ".c") continue;
     std::istringstream lines(read_text(entry.path()));
     for (std::string line; std::getline(lines, line);) {
       std::smatch match;
-      if (std::regex_search(line, match, include) && match[1] != folder) folders.insert(match[1]);
+      if (std::regex_search(line, match, include)) {
+        const std::string included = layer_of(match[1]);
+        if (included != folder) folders.insert(included);
+      }
       if (std::regex_search(line, host_header))
         host_includes.push_back(entry.path().filename().string() + ": " + line);
     }
@@ -67,12 +83,14 @@ std::set<std::string> included_folders(const std::string& folder, std::vector<st
 std::set<std::string> linked_folders(const std::string& folder) {
   static const std::regex link(R"(target_link_libraries\(\S+\s+(PUBLIC|PRIVATE|INTERFACE)([^)]*)\))");
   static const std::regex library(R"(quillix_([a-z]+))");
+  // The reader's library is called after what it is, quillix_help.
   std::set<std::string> folders;
   const std::string text = read_text(source_root / folder / "CMakeLists.txt");
   for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
     const std::string names = (*it)[2];
     for (std::sregex_iterator name(names.begin(), names.end(), library); name != end; ++name) {
-      if ((*name)[1] != folder) folders.insert((*name)[1]);
+      const std::string linked = (*name)[1] == "help" ? "reader" : std::string((*name)[1]);
+      if (linked != folder) folders.insert(linked);
     }
   }
   return folders;
@@ -103,7 +121,7 @@ TEST(Layers, EachFolderIncludesOnlyTheFoldersBelowItThatItLinks) {
           << "src/" << folder << " includes " << other << "/, not a layer below it";
     }
     EXPECT_EQ(joined(linked_folders(folder)), joined(included)) << "the links do not match the includes";
-    if (folder != "platform") {
+    if (!host_callers.count(folder)) {
       for (const auto& line : host_includes) ADD_FAILURE() << "a host interface outside platform/: " << line;
     }
   }

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# The Debian package as a distribution takes it: built twice from the same
-# sources in two different folders, with SOURCE_DATE_EPOCH from the last
-# commit (the release date in a tarball), the two .deb files are byte for
-# byte the same; lintian finds no error and no warning; the licence, the copyright file and the changelog
-# are inside; the installed programs run and carry the version of
-# project().
+# The Debian packages as a distribution takes them: quillix (the programs),
+# libquillix-help1 (the shared library) and libquillix-help-dev (what a
+# developer builds with). Built twice from the same sources in two different
+# folders, with SOURCE_DATE_EPOCH from the last commit (the release date in a
+# tarball), each pair of .deb
+# files is byte for byte the same; lintian finds no error and no warning in
+# any; the licence, the copyright files and the changelogs are inside; the
+# library's symbols file lists what it exports; the installed programs run
+# and carry the version of project(), and the example program builds
+# against the unpacked library packages and reads what the programs wrote.
 set -euo pipefail
 source_dir="$(cd "${1:-$(dirname "$0")/../..}" && pwd)"
 scratch="$(mktemp -d)"
@@ -32,23 +36,53 @@ for copy in one two; do
   (cd "$scratch/$copy/build" && cpack -G DEB -B "$scratch/$copy/package" >> "$scratch/$copy.log" 2>&1) ||
     { cat "$scratch/$copy.log"; fail "cpack failed"; }
 done
-one="$(ls "$scratch"/one/package/quillix_*.deb)"
-two="$(ls "$scratch"/two/package/quillix_*.deb)"
-[ "$(basename "$one")" = "quillix_${version}_$(dpkg --print-architecture).deb" ] || fail "named $(basename "$one")"
-cmp -s "$one" "$two" || fail "the two builds differ: $(cmp "$one" "$two")"
-[ "$(dpkg-deb -f "$one" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$one" Version)"
-
-contents="$(dpkg-deb -c "$one")"
-for file in usr/bin/quillix usr/bin/quillix-inspect usr/share/doc/quillix/LICENSE \
-            usr/share/doc/quillix/copyright usr/share/doc/quillix/changelog.gz; do
-  grep -q "\./$file\$" <<< "$contents" || fail "the package lacks $file"
+architecture="$(dpkg --print-architecture)"
+multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
+packages=(quillix libquillix-help1 libquillix-help-dev)
+[ "$(cd "$scratch/one/package" && ls ./*.deb | wc -l)" = "${#packages[@]}" ] ||
+  fail "made $(cd "$scratch/one/package" && ls ./*.deb)"
+debs=()
+for package in "${packages[@]}"; do
+  name="${package}_${version}_${architecture}.deb"
+  deb="$scratch/one/package/$name"
+  [ -f "$deb" ] || fail "no $name among $(ls "$scratch/one/package")"
+  cmp -s "$deb" "$scratch/two/package/$name" || fail "the two builds of $package differ: $(cmp "$deb" "$scratch/two/package/$name")"
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$package version $(dpkg-deb -f "$deb" Version)"
+  debs+=("$deb")
 done
+one="${debs[0]}"
+
+# What each package holds.
+has() {  # has DEB FILE...
+  local deb="$1" file contents
+  shift
+  contents="$(dpkg-deb -c "$deb")"
+  for file in "$@"; do
+    grep -q "\./$file\$\| \./$file -> " <<< "$contents" || fail "$(basename "$deb") lacks $file"
+  done
+}
+has "$one" usr/bin/quillix usr/bin/quillix-inspect usr/share/doc/quillix/LICENSE \
+  usr/share/doc/quillix/copyright usr/share/doc/quillix/changelog.gz
+has "${debs[1]}" "usr/lib/$multiarch/libquillix-help.so.1" "usr/lib/$multiarch/libquillix-help.so.$version" \
+  usr/share/doc/libquillix-help1/copyright usr/share/doc/libquillix-help1/changelog.gz
+has "${debs[2]}" usr/include/quillix/help.h "usr/lib/$multiarch/libquillix-help.so" \
+  "usr/lib/$multiarch/pkgconfig/quillix-help.pc" usr/share/man/man3/quillix-help.3.gz \
+  usr/share/man/man3/qxh_open.3.gz usr/share/man/man3/qxh_message.3.gz \
+  usr/share/doc/libquillix-help-dev/copyright usr/share/doc/libquillix-help-dev/changelog.gz
+contents="$(dpkg-deb -c "$one")"
+! grep -q 'libquillix-help\|quillix/help.h' <<< "$contents" || fail "the programs' package holds the library"
+[ "$(dpkg-deb -f "${debs[2]}" Depends)" = "libquillix-help1 (= $version)" ] ||
+  fail "libquillix-help-dev depends on $(dpkg-deb -f "${debs[2]}" Depends)"
+case "$(dpkg-deb -f "${debs[1]}" Depends)" in
+  libc6*) ;;
+  *) fail "libquillix-help1 depends on $(dpkg-deb -f "${debs[1]}" Depends)" ;;
+esac
 
 # lintian: no error and no warning; the informational tags the README
 # lists are the only ones left.
 lintian_args=(--no-cfg --display-info)
 [ "$(id -u)" -ne 0 ] || lintian_args+=(--allow-root)
-tags="$(lintian "${lintian_args[@]}" "$one" 2>&1 || true)"
+tags="$(lintian "${lintian_args[@]}" "${debs[@]}" 2>&1 || true)"
 if grep -E '^[EW]: ' <<< "$tags"; then fail "lintian reports errors or warnings"; fi
 while read -r tag; do
   [ -n "$tag" ] || continue
@@ -56,7 +90,7 @@ while read -r tag; do
 done < <(sed -n 's/^I: [^ ]* [^ ]*: \([^ ]*\).*/\1/p' <<< "$tags" | sort -u)
 
 # The installed programs run and carry the version.
-dpkg-deb -x "$one" "$scratch/root"
+for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$scratch/root"; done
 [ "$("$scratch/root/usr/bin/quillix-inspect" --version)" = "quillix-inspect $version" ] ||
   fail "quillix-inspect --version: $("$scratch/root/usr/bin/quillix-inspect" --version)"
 [ "$("$scratch/root/usr/bin/quillix" --version)" = "quillix $version" ] ||
@@ -67,4 +101,22 @@ printf '/\r\nabc\r\n' > "$scratch/help.txt"
 [ "$("$scratch/root/usr/bin/quillix-inspect" "$scratch/help.hlp" 1 1)" = "abc" ] || fail "wrong help file"
 zcat "$scratch/root/usr/share/doc/quillix/changelog.gz" | head -n 1 | grep -q "^quillix ($version) " ||
   fail "the changelog's newest entry is not $version"
-echo "package: quillix_$version reproducible, lintian clean, $(wc -l <<< "$contents") entries"
+
+# The symbols file names exactly what the library exports.
+dpkg-deb -e "${debs[1]}" "$scratch/control"
+library="$scratch/root/usr/lib/$multiarch/libquillix-help.so.1"
+# nm names the version node alone; a symbols file names it as NODE@NODE.
+exported="$(nm -D --defined-only "$library" | awk '{if (!sub(/@@/, "@", $3)) $3 = $3 "@" $3; print $3}' | sort)"
+listed="$(sed -n 's/^ \([^ ]*\) .*/\1/p' "$scratch/control/symbols" | sort)"
+[ "$exported" = "$listed" ] || fail "the symbols file does not match the library: $(diff <(echo "$listed") <(echo "$exported"))"
+grep -q '^activate-noawait ldconfig$' "$scratch/control/triggers" || fail "libquillix-help1 has no ldconfig trigger"
+
+# An application built against the unpacked development package reads the
+# help file the packaged quillix wrote.
+export PKG_CONFIG_LIBDIR="$scratch/root/usr/lib/$multiarch/pkgconfig" PKG_CONFIG_SYSROOT_DIR="$scratch/root"
+read -r -a flags <<< "$(pkg-config --cflags --libs quillix-help)"
+"${CC:-cc}" -Wall -Wextra -Werror examples/show-help.c "${flags[@]}" -o "$scratch/show-help" ||
+  fail "show-help.c does not build against the packages"
+[ "$(LD_LIBRARY_PATH="$scratch/root/usr/lib/$multiarch" "$scratch/show-help" "$scratch/help.hlp" 1 1)" = "abc" ] ||
+  fail "show-help does not read the help file through the packaged library"
+echo "package: ${packages[*]} $version reproducible, lintian clean"

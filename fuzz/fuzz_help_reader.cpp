@@ -1,0 +1,150 @@
+// The help file reader on any bytes and count, opened from memory and from a
+// descriptor: both opens agree; every entry's state follows from its two
+// words and the file's size; a readable message is the file's bytes at its
+// offset; the copies report the length they need and refuse a buffer one
+// byte short; the text is UTF-8 with no control byte but the line ends made
+// of CR LF.
+#include <quillix/help.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+unsigned word_at(std::string_view file, std::size_t at) {
+  return static_cast<std::uint8_t>(file[at]) | static_cast<unsigned>(static_cast<std::uint8_t>(file[at + 1]))
+                                                   << 8;
+}
+
+// Whether text is well-formed UTF-8 without a control byte other than LF,
+// and holds as many LFs as message holds CR LF pairs.
+void check_text(std::string_view text, std::string_view message) {
+  std::size_t pairs = 0;
+  for (std::size_t i = 0; i + 1 < message.size(); ++i) {
+    if (message[i] == '\r' && message[i + 1] == '\n') {
+      ++pairs;
+      ++i;
+    }
+  }
+  std::size_t line_ends = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<std::uint8_t>(text[i]);
+    if (lead == '\n') ++line_ends;
+    check(lead == '\n' || (lead >= 0x20 && lead != 0x7F));
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    check(length > 0 && i + length <= text.size());
+    for (std::size_t j = 1; j < length; ++j) check((static_cast<std::uint8_t>(text[i + j]) & 0xC0) == 0x80);
+    i += length;
+  }
+  check(line_ends == pairs);
+}
+
+void check_entry(const qxh_file* file, std::string_view bytes, unsigned k) {
+  qxh_entry e{};
+  check(qxh_entry_at(file, k, &e) == QXH_OK);
+  const std::size_t at = (k - 1) * std::size_t{4};
+  check(e.offset == word_at(bytes, at) && e.length == word_at(bytes, at + 2));
+  check((e.unsigned_only != 0) == (e.offset > 32767));
+  qxh_entry_state state = QXH_ENTRY_PRESENT;
+  if (e.offset == 0x2020 && e.length == 0x2020) {
+    state = QXH_ENTRY_PLACEHOLDER;
+  } else if (std::size_t{e.offset} + e.length > bytes.size()) {
+    state = QXH_ENTRY_PAST_END;
+  } else if (e.length == 0) {
+    state = QXH_ENTRY_EMPTY;
+  }
+  check(e.state == state);
+  const char* text = nullptr;
+  std::size_t length = 0;
+  const qxh_status status = qxh_message(file, k, &text, &length);
+  if (state == QXH_ENTRY_PLACEHOLDER || state == QXH_ENTRY_PAST_END) {
+    check(status == (state == QXH_ENTRY_PLACEHOLDER ? QXH_ERR_PLACEHOLDER : QXH_ERR_PAST_END));
+    std::size_t needed = 0;
+    check(qxh_message_copy(file, k, nullptr, 0, &needed) == status);
+    check(qxh_message_text(file, k, nullptr, 0, &needed) == status);
+    return;
+  }
+  check(status == QXH_OK);
+  const std::string_view message(text, length);
+  check(message == bytes.substr(e.offset, e.length));
+
+  std::vector<char> buffer(length + 1);
+  std::size_t needed = 0;
+  if (length > 0) check(qxh_message_copy(file, k, buffer.data(), length - 1, &needed) == QXH_ERR_TOO_SMALL);
+  check(qxh_message_copy(file, k, buffer.data(), length, &needed) == QXH_OK && needed == length);
+  check(std::string_view(buffer.data(), length) == message);
+
+  check(qxh_message_text(file, k, nullptr, 0, &needed) == QXH_ERR_TOO_SMALL);
+  std::vector<char> utf8(needed + 1, 'x');
+  check(qxh_message_text(file, k, utf8.data(), needed, nullptr) == QXH_ERR_TOO_SMALL);
+  check(needed == 0 || utf8[0] == '\0');
+  std::size_t written = 0;
+  check(qxh_message_text(file, k, utf8.data(), utf8.size(), &written) == QXH_OK && written == needed);
+  check(utf8[needed] == '\0' && std::strlen(utf8.data()) == needed);
+  check_text(std::string_view(utf8.data(), needed), message);
+}
+
+// The same entries and messages through both handles.
+void check_same(const qxh_file* one, const qxh_file* other, unsigned k) {
+  qxh_entry a{};
+  qxh_entry b{};
+  check(qxh_entry_at(one, k, &a) == QXH_OK && qxh_entry_at(other, k, &b) == QXH_OK);
+  check(a.offset == b.offset && a.length == b.length && a.state == b.state);
+  const char* text_a = nullptr;
+  const char* text_b = nullptr;
+  std::size_t length_a = 0;
+  std::size_t length_b = 0;
+  const qxh_status status = qxh_message(one, k, &text_a, &length_a);
+  check(qxh_message(other, k, &text_b, &length_b) == status);
+  if (status == QXH_OK) check(std::string_view(text_a, length_a) == std::string_view(text_b, length_b));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  // Mostly the counts quillix writes, sometimes large ones and a few beyond
+  // the largest table.
+  const unsigned count = data[0] < 200 ? data[0] % 70u : (data[0] - 200u) * 300u;
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  qxh_file* file = nullptr;
+  const qxh_status opened = qxh_open_memory(bytes.data(), bytes.size(), count, &file);
+  if (count > QXH_COUNT_MAX) {
+    check(opened == QXH_ERR_COUNT && file == nullptr);
+  } else if (bytes.size() < count * std::size_t{4}) {
+    check(opened == QXH_ERR_SHORT_TABLE && file == nullptr);
+  } else {
+    check(opened == QXH_OK && qxh_count(file) == count && qxh_size(file) == bytes.size());
+  }
+
+  const int fd = ::memfd_create("help", MFD_CLOEXEC);
+  check(fd >= 0);
+  check(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
+  qxh_file* from_descriptor = nullptr;
+  check(qxh_open_fd(fd, count, &from_descriptor) == opened);
+  check(::close(fd) == 0);
+
+  if (file != nullptr) {
+    // Every entry of a small table; the first and last of a large one.
+    for (unsigned k = 1; k <= count; k = k == 80 && count > 81 ? count : k + 1) {
+      check_entry(file, bytes, k);
+      check_same(file, from_descriptor, k);
+    }
+    qxh_entry e{};
+    check(qxh_entry_at(file, count + 1, &e) == QXH_ERR_NO_ENTRY);
+  }
+  qxh_close(file);
+  qxh_close(from_descriptor);
+  return 0;
+}

@@ -1,0 +1,122 @@
+/* <quillix/help.h>: reads the help files that quillix makes.
+ *
+ * A help file starts with a table of N entries of 4 bytes; entry k (from 1)
+ * holds two 16-bit words, low byte first: the position of message k's text
+ * in the file and its length. A length of 0 is an empty or absent message.
+ * Positions from 32768 on are stored as 16-bit patterns and read unsigned
+ * here. A file left by a run of quillix that stopped between its two passes
+ * still holds blanks (byte 32) in its table.
+ *
+ * qxh_open takes the file in: afterwards no read allocates memory or makes
+ * a system call, and any number of threads may read one handle at once.
+ * Only what the entries can reach is kept, at most 131070 bytes, however
+ * long the file. Usable from C (C99) and C++. See quillix-help(3).
+ */
+#ifndef QUILLIX_HELP_H
+#define QUILLIX_HELP_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define QXH_API __attribute__((visibility("default")))
+#else
+#define QXH_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The largest count an open takes: a table of 4 x 16383 bytes still lies
+ * within the positions a 16-bit word addresses. quillix itself writes at
+ * most QXH_MESSAGES_MAX entries. */
+#define QXH_COUNT_MAX 16383u
+#define QXH_MESSAGES_MAX 64u
+
+/* The typedefs are C's; clang-tidy's C++ checks do not apply here.
+ * NOLINTBEGIN(modernize-use-using) */
+
+/* An open help file. */
+typedef struct qxh_file qxh_file;
+
+typedef enum qxh_status {
+  QXH_OK = 0,
+  QXH_ERR_SYSTEM,      /* a system call failed: errno says why */
+  QXH_ERR_NO_MEMORY,   /* no memory to take the file in */
+  QXH_ERR_ARGUMENT,    /* a null pointer where a result goes */
+  QXH_ERR_COUNT,       /* a count above QXH_COUNT_MAX */
+  QXH_ERR_SHORT_TABLE, /* the file holds fewer bytes than its table */
+  QXH_ERR_NO_ENTRY,    /* k is not from 1 to the count */
+  QXH_ERR_PLACEHOLDER, /* the entry still holds the placeholder blanks */
+  QXH_ERR_PAST_END,    /* the entry's text reaches past the end of the file */
+  QXH_ERR_TOO_SMALL    /* the caller's buffer is too small for the result */
+} qxh_status;
+
+/* What an application finds in an entry. */
+typedef enum qxh_entry_state {
+  QXH_ENTRY_PRESENT = 0, /* a text of 1 byte or more, inside the file */
+  QXH_ENTRY_EMPTY,       /* length 0: an empty message, or none */
+  QXH_ENTRY_PAST_END,    /* offset + length lies beyond the end of the file */
+  QXH_ENTRY_PLACEHOLDER  /* both words are blanks (8224): the table was never written */
+} qxh_entry_state;
+
+typedef struct qxh_entry {
+  unsigned offset; /* 0 to 65535, the word read unsigned */
+  unsigned length; /* 0 to 65535 */
+  qxh_entry_state state;
+  int unsigned_only; /* nonzero when offset > 32767: a reader that takes the
+                        word as signed sees a negative position */
+} qxh_entry;
+
+/* NOLINTEND(modernize-use-using) */
+
+/* Opening. Each takes the count N of entries the application expects
+ * (0 to QXH_COUNT_MAX); the table of 4 x N bytes must fit the file. On
+ * success *file is the new handle; otherwise it is NULL.
+ * qxh_open_fd reads the descriptor with pread from position 0: its file
+ * position is left alone, and it stays open. A descriptor that is not a
+ * regular file (a device, a pipe) is taken as a file of 0 bytes and is
+ * not read; a directory is refused (QXH_ERR_SYSTEM, errno EISDIR).
+ * qxh_open_memory copies what it needs of the bytes. */
+QXH_API qxh_status qxh_open(const char *path, unsigned count, qxh_file **file);
+QXH_API qxh_status qxh_open_fd(int fd, unsigned count, qxh_file **file);
+QXH_API qxh_status qxh_open_memory(const void *bytes, size_t size, unsigned count, qxh_file **file);
+/* Releases the handle; NULL does nothing. */
+QXH_API void qxh_close(qxh_file *file);
+
+/* The count N given at the open, and the size of the file in bytes. */
+QXH_API unsigned qxh_count(const qxh_file *file);
+QXH_API uint64_t qxh_size(const qxh_file *file);
+
+/* Entry k (1 to N) as it stands, with its state. */
+QXH_API qxh_status qxh_entry_at(const qxh_file *file, unsigned k, qxh_entry *entry);
+
+/* Message k's bytes, exactly as the file holds them (CR LF between its
+ * lines). qxh_message points into the handle: the bytes stay valid until
+ * qxh_close. qxh_message_copy copies them into the caller's buffer.
+ * qxh_message_text writes them as UTF-8: each byte as its code page 437
+ * glyph (control bytes included, byte 0 a blank), CR LF as "\n", then a
+ * terminating NUL. The copies set *needed (if needed is not NULL) to the
+ * length of the result, without the NUL. When size is too small
+ * (size < needed, or size < needed + 1 for the text) they return
+ * QXH_ERR_TOO_SMALL: qxh_message_copy writes nothing, and the buffer of
+ * qxh_message_text (when size > 0) holds an empty text. buffer may be NULL
+ * when size is 0, to ask for the length. A placeholder or past-the-end
+ * entry gives QXH_ERR_PLACEHOLDER or QXH_ERR_PAST_END; an empty one gives
+ * QXH_OK with length 0. */
+QXH_API qxh_status qxh_message(const qxh_file *file, unsigned k, const char **bytes, size_t *length);
+QXH_API qxh_status qxh_message_copy(const qxh_file *file, unsigned k, char *buffer, size_t size,
+                                    size_t *needed);
+QXH_API qxh_status qxh_message_text(const qxh_file *file, unsigned k, char *buffer, size_t size,
+                                    size_t *needed);
+
+/* What a status or a state means, in words: never NULL, for any value. */
+QXH_API const char *qxh_status_name(qxh_status status);
+QXH_API const char *qxh_entry_state_name(qxh_entry_state state);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QUILLIX_HELP_H */

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# libquillix-help as an application developer meets it: the project
+# installed under a scratch prefix; examples/show-help.c built with cc and a
+# C++ program with c++, each with only what pkg-config finds under that
+# prefix; both run on the example help file and on a stopped run's, and
+# compared with what quillix-inspect writes for every message. The library
+# installed has its SONAME, exports only the qxh_ functions, needs no C++
+# runtime, and its manual pages render without a warning.
+set -euo pipefail
+build="$1"
+source_dir="$2"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "reader install: $*" >&2; exit 1; }
+
+prefix="$scratch/prefix"
+cmake --install "$build" --prefix "$prefix" > /dev/null
+pc="$(find "$prefix" -name quillix-help.pc)"
+[ -n "$pc" ] || fail "no quillix-help.pc under the prefix"
+# pkg-config looks in the scratch prefix and nowhere else.
+export PKG_CONFIG_LIBDIR="${pc%/*}" PKG_CONFIG_PATH=
+read -r -a flags <<< "$(pkg-config --cflags --libs quillix-help)"
+libdir="$(pkg-config --variable=libdir quillix-help)"
+for flag in "${flags[@]}"; do
+  case "$flag" in
+    -I"$prefix"/* | -L"$prefix"/* | -l*) ;;
+    *) fail "pkg-config gives $flag, outside the prefix" ;;
+  esac
+done
+# The build's own flags (the sanitizers' in a sanitized build), no paths.
+read -r -a build_flags <<< "${BUILD_FLAGS:-}"
+"${CC:-cc}" -std=c99 -Wall -Wextra -pedantic -Werror "${build_flags[@]}" "$source_dir/examples/show-help.c" \
+  "${flags[@]}" -Wl,-rpath,"$libdir" -o "$scratch/show-help" || fail "show-help.c does not build"
+"${CXX:-c++}" -std=c++11 -Wall -Wextra -pedantic -Werror "${build_flags[@]}" "$source_dir/tests/reader/show_help_text.cpp" \
+  "${flags[@]}" -Wl,-rpath,"$libdir" -o "$scratch/show-help-text" || fail "the C++ program does not build"
+ldd "$scratch/show-help" | grep -q "libquillix-help.so.1 => $libdir/" || fail "show-help loads $(ldd "$scratch/show-help")"
+
+library="$libdir/libquillix-help.so.1"
+soname="$(readelf -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
+[ "$soname" = libquillix-help.so.1 ] || fail "SONAME $soname"
+others="$(nm -D --defined-only "$library" | awk '{print $3}' | grep -v -E '^(qxh_[a-z_]+@@QUILLIX_HELP_1|QUILLIX_HELP_1)$' || true)"
+[ -z "$others" ] || fail "exports more than the API: $others"
+# The sanitizers bring the C++ runtime into a sanitized build's library.
+case "${BUILD_FLAGS:-}" in
+  *-fsanitize*) ;;
+  *) ! readelf -d "$library" | grep -q 'NEEDED.*libstdc++' || fail "needs the C++ runtime" ;;
+esac
+for page in "$build"/man/*.3; do
+  warnings="$(groff -man -t -ww -z -Tutf8 "$page" 2>&1)"
+  [ -z "$warnings" ] || fail "$page: $warnings"
+done
+for link in "$prefix"/share/man/man3/*.3.gz; do
+  [ -e "$link" ] || fail "$link leads nowhere"
+done
+
+inspect="$prefix/bin/quillix-inspect"
+example="$source_dir/examples/ledger.hlp"
+# A help file whose run stopped between its passes: blanks for its table.
+printf '        /\r\nx\r\n' > "$scratch/stopped.hlp"
+compare() {  # compare STATUS FILE N K: the same bytes, and both exit with STATUS
+  local want="$1" status=0 expected=0
+  shift
+  "$scratch/show-help" "$@" > "$scratch/shown" 2> /dev/null || status=$?
+  "$inspect" "$@" > "$scratch/inspected" 2> /dev/null || expected=$?
+  cmp -s "$scratch/shown" "$scratch/inspected" || fail "show-help $* differs from quillix-inspect"
+  [ "$status" = "$want" ] && [ "$expected" = "$want" ] ||
+    fail "show-help $* exits $status, quillix-inspect $expected, not $want"
+}
+for k in 1 2 3 4 5; do
+  compare 0 "$example" 5 "$k"
+  # The text as the C++ program gets it, and as quillix-inspect shows it
+  # (no line of the example is wider than the 80 columns it wraps at).
+  diff <("$scratch/show-help-text" "$example" 5 "$k"; echo) <("$inspect" "$example" 5 "$k" --glyphs) > /dev/null ||
+    fail "show-help-text $k differs from quillix-inspect --glyphs"
+done
+compare 1 "$scratch/stopped.hlp" 2 1
+echo "reader installed: show-help and the C++ program built against $prefix agree with quillix-inspect"

@@ -1,0 +1,454 @@
+// libquillix-help as an application calls it, through its installed header:
+// help files as quillix builds them and as damage leaves them, each opened
+// from memory, by descriptor and by name, with every entry's state asserted.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <quillix/help.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "format/byte_source.h"
+#include "format/help_layout.h"
+#include "support/temp_dir.h"
+
+// In tests/reader/from_c.c, compiled as C.
+extern "C" const char* status_name_of(int value);
+extern "C" const char* state_name_of(int value);
+
+namespace quillix {
+namespace {
+
+using testing::TempDir;
+using testing::write_file;
+
+std::string entry(unsigned offset, unsigned length) {
+  return {static_cast<char>(offset & 0xFF), static_cast<char>(offset >> 8), static_cast<char>(length & 0xFF),
+          static_cast<char>(length >> 8)};
+}
+
+// What quillix makes of a help source with the count.
+std::string built(const std::string& source, int count) {
+  BytesSource bytes(source);
+  return build_image(bytes, static_cast<std::int16_t>(count));
+}
+
+// A file whose bytes at each position are a pattern of the position, so that
+// a text read from the wrong place shows.
+std::string patterned(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+  return bytes;
+}
+
+// The file with a table written over its start.
+std::string with_table(std::string bytes, const std::string& table) {
+  return bytes.replace(0, table.size(), table);
+}
+
+// The 64 messages m1 ... m64, each with its number.
+std::string sixty_four_messages() {
+  std::string source;
+  for (int k = 1; k <= 64; ++k) source += "/\r\nm" + std::to_string(k) + "\r\n";
+  return source;
+}
+
+struct Expected {
+  qxh_entry_state state;
+  unsigned offset;
+  unsigned length;
+  bool unsigned_only = false;
+};
+
+struct DamagedFile {
+  const char* name;
+  std::string bytes;
+  unsigned count;
+  qxh_status open;
+  std::vector<Expected> entries;  // for every entry, from 1
+};
+
+constexpr auto present = QXH_ENTRY_PRESENT;
+constexpr auto empty = QXH_ENTRY_EMPTY;
+constexpr auto past_end = QXH_ENTRY_PAST_END;
+constexpr auto placeholder = QXH_ENTRY_PLACEHOLDER;
+
+// "/", "abc", "/" with 3 entries: (15, 3) "abc", (23, 0) at the very end, (0, 0).
+const std::string two_messages = built("/\r\nabc\r\n/\r\n", 3);
+
+std::vector<DamagedFile> damaged_files() {
+  std::vector<DamagedFile> files = {
+      {"as built: a text, an empty message at the end, an absent one",
+       two_messages,
+       3,
+       QXH_OK,
+       {{present, 15, 3}, {empty, 23, 0}, {empty, 0, 0}}},
+      {"cut inside the table", two_messages.substr(0, 11), 3, QXH_ERR_SHORT_TABLE, {}},
+      {"a table of one entry more than the file holds",
+       two_messages.substr(0, 12),
+       4,
+       QXH_ERR_SHORT_TABLE,
+       {}},
+      {"cut right after the table: every text past the end, the absent one still empty",
+       two_messages.substr(0, 12),
+       3,
+       QXH_OK,
+       {{past_end, 15, 3}, {past_end, 23, 0}, {empty, 0, 0}}},
+      {"cut inside the first text",
+       two_messages.substr(0, 17),
+       3,
+       QXH_OK,
+       {{past_end, 15, 3}, {past_end, 23, 0}, {empty, 0, 0}}},
+      {"cut right after the first text",
+       two_messages.substr(0, 18),
+       3,
+       QXH_OK,
+       {{present, 15, 3}, {past_end, 23, 0}, {empty, 0, 0}}},
+      {"placeholder table: the run stopped between its passes",
+       std::string(12, ' ') + "/\r\nabc\r\n/\r\n",
+       3,
+       QXH_OK,
+       {{placeholder, 8224, 8224}, {placeholder, 8224, 8224}, {placeholder, 8224, 8224}}},
+      {"the table pass stopped after the first entry",
+       entry(15, 3) + std::string(8, ' ') + "/\r\nabc\r\n/\r\n",
+       3,
+       QXH_OK,
+       {{present, 15, 3}, {placeholder, 8224, 8224}, {placeholder, 8224, 8224}}},
+      {"one blank word is no placeholder",
+       with_table(patterned(8227), entry(8224, 3) + entry(4, 8224)),
+       2,
+       QXH_OK,
+       {{present, 8224, 3}, {past_end, 4, 8224}}},
+      {"offsets from 32768 on, read unsigned",
+       with_table(patterned(65536), entry(32767, 2) + entry(32768, 5) + entry(40000, 7) + entry(65535, 1)),
+       4,
+       QXH_OK,
+       {{present, 32767, 2},
+        {present, 32768, 5, true},
+        {present, 40000, 7, true},
+        {present, 65535, 1, true}}},
+      {"the farthest a table reaches, in a longer file",
+       with_table(patterned(140000), entry(65535, 65535) + entry(65535, 0)),
+       2,
+       QXH_OK,
+       {{present, 65535, 65535, true}, {empty, 65535, 0, true}}},
+      {"the farthest a table reaches, one byte short",
+       with_table(patterned(131069), entry(65535, 65535)),
+       1,
+       QXH_OK,
+       {{past_end, 65535, 65535, true}}},
+      {"an empty entry beyond the end",
+       with_table(patterned(100), entry(101, 0) + entry(100, 0)),
+       2,
+       QXH_OK,
+       {{past_end, 101, 0}, {empty, 100, 0}}},
+      {"N of 0 on an empty file", "", 0, QXH_OK, {}},
+      {"N of 0 on a help file", two_messages, 0, QXH_OK, {}},
+      {"N above the largest table", patterned(70000), QXH_COUNT_MAX + 1, QXH_ERR_COUNT, {}},
+  };
+  DamagedFile sixty_four{"N of 64, as built", built(sixty_four_messages(), 64), 64, QXH_OK, {}};
+  unsigned position = 256;
+  for (unsigned k = 1; k <= 64; ++k) {
+    const unsigned length = static_cast<unsigned>(std::to_string(k).size()) + 1;
+    sixty_four.entries.push_back({present, position + 3, length});
+    position += 3 + length + 2;
+  }
+  files.push_back(sixty_four);
+  return files;
+}
+
+// The ways an application opens a file, each giving the status and the handle.
+enum class Opening { memory, descriptor, name };
+const char* name_of(Opening opening) {
+  switch (opening) {
+    case Opening::memory: return "memory";
+    case Opening::descriptor: return "descriptor";
+    case Opening::name: return "name";
+  }
+  return "";
+}
+
+qxh_status open_by(Opening opening, const std::string& bytes, unsigned count, const std::string& path,
+                   qxh_file** file) {
+  if (opening == Opening::memory) return qxh_open_memory(bytes.data(), bytes.size(), count, file);
+  write_file(path, bytes);
+  if (opening == Opening::name) return qxh_open(path.c_str(), count, file);
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  EXPECT_GE(fd, 0);
+  const qxh_status status = qxh_open_fd(fd, count, file);
+  EXPECT_EQ(::close(fd), 0);
+  return status;
+}
+
+std::string message_of(const qxh_file* file, unsigned k) {
+  const char* bytes = nullptr;
+  std::size_t length = 0;
+  EXPECT_EQ(qxh_message(file, k, &bytes, &length), QXH_OK);
+  return {bytes, length};
+}
+
+TEST(HelpReader, EveryEntryOfEveryDamagedFileInEveryOpening) {
+  TempDir dir;
+  for (const DamagedFile& row : damaged_files()) {
+    for (const Opening opening : {Opening::memory, Opening::descriptor, Opening::name}) {
+      SCOPED_TRACE(std::string(row.name) + ", opened from " + name_of(opening));
+      static char not_a_handle;
+      qxh_file* file = reinterpret_cast<qxh_file*>(&not_a_handle);  // to see a failed open clear it
+      const qxh_status opened = open_by(opening, row.bytes, row.count, dir.file("help.hlp"), &file);
+      ASSERT_EQ(opened, row.open) << qxh_status_name(opened);
+      if (row.open != QXH_OK) {
+        EXPECT_EQ(file, nullptr);
+        continue;
+      }
+      ASSERT_NE(file, nullptr);
+      EXPECT_EQ(qxh_count(file), row.count);
+      EXPECT_EQ(qxh_size(file), row.bytes.size());
+      ASSERT_EQ(row.entries.size(), row.count);
+      for (unsigned k = 1; k <= row.count; ++k) {
+        SCOPED_TRACE("entry " + std::to_string(k));
+        const Expected& expected = row.entries[k - 1];
+        qxh_entry e{};
+        ASSERT_EQ(qxh_entry_at(file, k, &e), QXH_OK);
+        EXPECT_STREQ(qxh_entry_state_name(e.state), qxh_entry_state_name(expected.state));
+        EXPECT_EQ(e.offset, expected.offset);
+        EXPECT_EQ(e.length, expected.length);
+        EXPECT_EQ(e.unsigned_only != 0, expected.unsigned_only);
+        const char* bytes = nullptr;
+        std::size_t length = 0;
+        const qxh_status read = qxh_message(file, k, &bytes, &length);
+        switch (expected.state) {
+          case QXH_ENTRY_PRESENT:
+          case QXH_ENTRY_EMPTY:
+            ASSERT_EQ(read, QXH_OK);
+            EXPECT_EQ(std::string(bytes, length), row.bytes.substr(expected.offset, expected.length));
+            break;
+          case QXH_ENTRY_PAST_END: EXPECT_EQ(read, QXH_ERR_PAST_END); break;
+          case QXH_ENTRY_PLACEHOLDER: EXPECT_EQ(read, QXH_ERR_PLACEHOLDER); break;
+        }
+      }
+      qxh_entry e{};
+      EXPECT_EQ(qxh_entry_at(file, 0, &e), QXH_ERR_NO_ENTRY);
+      EXPECT_EQ(qxh_entry_at(file, row.count + 1, &e), QXH_ERR_NO_ENTRY);
+      qxh_close(file);
+    }
+  }
+}
+
+TEST(HelpReader, TheTextsOfAHelpFileAsBuilt) {
+  const std::string file_bytes = built("intro\r\n/\r\nFirst\r\nmessage\r\n/\r\n/1 Title\r\nx\r\n", 4);
+  qxh_file* file = nullptr;
+  ASSERT_EQ(qxh_open_memory(file_bytes.data(), file_bytes.size(), 4, &file), QXH_OK);
+  EXPECT_EQ(message_of(file, 1), "First\r\nmessage");
+  EXPECT_EQ(message_of(file, 2), "");
+  EXPECT_EQ(message_of(file, 3), "Title\r\nx");
+  EXPECT_EQ(message_of(file, 4), "");
+  qxh_close(file);
+}
+
+// One message's text as UTF-8 glyphs, through a buffer of the size it needs.
+std::string text_of(const std::string& message) {
+  const std::string file_bytes = entry(4, static_cast<unsigned>(message.size())) + message;
+  qxh_file* file = nullptr;
+  EXPECT_EQ(qxh_open_memory(file_bytes.data(), file_bytes.size(), 1, &file), QXH_OK);
+  std::size_t needed = 0;
+  EXPECT_EQ(qxh_message_text(file, 1, nullptr, 0, &needed), QXH_ERR_TOO_SMALL);
+  std::string text(needed + 1, 'x');
+  std::size_t written = 0;
+  EXPECT_EQ(qxh_message_text(file, 1, text.data(), text.size(), &written), QXH_OK);
+  EXPECT_EQ(written, needed);
+  EXPECT_EQ(text[needed], '\0');
+  qxh_close(file);
+  text.resize(needed);
+  return text;
+}
+
+TEST(HelpReader, TextIsGlyphsWithCrLfAsLineEnds) {
+  const struct {
+    std::string message;
+    std::string text;
+  } cases[] = {
+      {"ab\r\ncd", "ab\ncd"},
+      {"\r\n\r\n", "\n\n"},
+      {"a\rb",
+       "a\xE2\x99\xAA"
+       "b"},  // a lone CR is its glyph, a note
+      {"a\nb",
+       "a\xE2\x97\x99"
+       "b"},                                        // so is a lone LF
+      {"\r\r\n", "\xE2\x99\xAA\n"},                 // CR CR LF: a glyph, a line end
+      {"\n\r", "\xE2\x97\x99\xE2\x99\xAA"},         // LF CR is no line end
+      {"x\r", "x\xE2\x99\xAA"},                     // a CR at the end
+      {std::string("\0\x01", 2), " \xE2\x98\xBA"},  // byte 0 a blank, 1 a face
+      {"\x1F\x20\x7E", "\xE2\x96\xBC ~"},           // the edges of printable ASCII
+      {"\x7F\x80\xB0\xE1\xFF", "\xE2\x8C\x82\xC3\x87\xE2\x96\x91\xC3\x9F\xC2\xA0"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text_of(c.message), c.text) << c.message;
+}
+
+TEST(HelpReader, CopiesSayTheLengthTheyNeedAndWriteNothingThatDoesNotFit) {
+  const std::string file_bytes = entry(4, 5) + "ab\r\nc";
+  qxh_file* file = nullptr;
+  ASSERT_EQ(qxh_open_memory(file_bytes.data(), file_bytes.size(), 1, &file), QXH_OK);
+  char buffer[8] = "zzzzzzz";
+  std::size_t needed = 0;
+  EXPECT_EQ(qxh_message_copy(file, 1, nullptr, 0, &needed), QXH_ERR_TOO_SMALL);
+  EXPECT_EQ(needed, 5u);
+  EXPECT_EQ(qxh_message_copy(file, 1, buffer, 4, &needed), QXH_ERR_TOO_SMALL);
+  EXPECT_STREQ(buffer, "zzzzzzz");
+  EXPECT_EQ(qxh_message_copy(file, 1, buffer, 5, nullptr), QXH_OK);
+  EXPECT_EQ(std::string(buffer, 7), "ab\r\nczz");
+  // The text "ab\nc" needs 4 bytes and its NUL: 4 is too few, and leaves an empty text.
+  EXPECT_EQ(qxh_message_text(file, 1, buffer, 4, &needed), QXH_ERR_TOO_SMALL);
+  EXPECT_EQ(needed, 4u);
+  EXPECT_EQ(buffer[0], '\0');
+  EXPECT_EQ(qxh_message_text(file, 1, buffer, 5, nullptr), QXH_OK);
+  EXPECT_STREQ(buffer, "ab\nc");
+  qxh_close(file);
+}
+
+TEST(HelpReader, RefusesNullPointersAndNumbersOutsideTheTable) {
+  const std::string file_bytes = entry(4, 1) + "x";
+  qxh_file* file = nullptr;
+  EXPECT_EQ(qxh_open_memory(file_bytes.data(), file_bytes.size(), 1, nullptr), QXH_ERR_ARGUMENT);
+  EXPECT_EQ(qxh_open_memory(nullptr, 5, 1, &file), QXH_ERR_ARGUMENT);
+  EXPECT_EQ(qxh_open_memory(nullptr, 0, 0, &file), QXH_OK);
+  qxh_close(file);
+  EXPECT_EQ(qxh_open(nullptr, 0, &file), QXH_ERR_ARGUMENT);
+  EXPECT_EQ(file, nullptr);
+  ASSERT_EQ(qxh_open_memory(file_bytes.data(), file_bytes.size(), 1, &file), QXH_OK);
+  const char* bytes = nullptr;
+  std::size_t length = 0;
+  char buffer[4];
+  EXPECT_EQ(qxh_message(file, 1, nullptr, &length), QXH_ERR_ARGUMENT);
+  EXPECT_EQ(qxh_message(file, 1, &bytes, nullptr), QXH_ERR_ARGUMENT);
+  EXPECT_EQ(qxh_message(nullptr, 1, &bytes, &length), QXH_ERR_ARGUMENT);
+  EXPECT_EQ(qxh_message_copy(file, 1, nullptr, 4, nullptr), QXH_ERR_ARGUMENT);
+  EXPECT_EQ(qxh_message_text(file, 1, nullptr, 4, nullptr), QXH_ERR_ARGUMENT);
+  EXPECT_EQ(qxh_entry_at(file, 1, nullptr), QXH_ERR_ARGUMENT);
+  for (const unsigned k : {0u, 2u}) {
+    EXPECT_EQ(qxh_message(file, k, &bytes, &length), QXH_ERR_NO_ENTRY);
+    EXPECT_EQ(qxh_message_copy(file, k, buffer, sizeof buffer, nullptr), QXH_ERR_NO_ENTRY);
+    EXPECT_EQ(qxh_message_text(file, k, buffer, sizeof buffer, nullptr), QXH_ERR_NO_ENTRY);
+  }
+  EXPECT_EQ(qxh_count(nullptr), 0u);
+  EXPECT_EQ(qxh_size(nullptr), 0u);
+  qxh_close(nullptr);
+  qxh_close(file);
+}
+
+TEST(HelpReader, EveryStatusAndStateHasItsOwnName) {
+  std::vector<std::string> names;
+  for (int s = QXH_OK; s <= QXH_ERR_TOO_SMALL; ++s)
+    names.emplace_back(qxh_status_name(static_cast<qxh_status>(s)));
+  for (int s = QXH_ENTRY_PRESENT; s <= QXH_ENTRY_PLACEHOLDER; ++s)
+    names.emplace_back(qxh_entry_state_name(static_cast<qxh_entry_state>(s)));
+  // Values outside the enumerations, as a C caller may pass them.
+  names.emplace_back(status_name_of(99));
+  names.emplace_back(state_name_of(-1));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_FALSE(names[i].empty());
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(names[i], names[j]);
+  }
+  EXPECT_STREQ(qxh_entry_state_name(QXH_ENTRY_PAST_END), "past-end");
+}
+
+TEST(HelpReader, ADescriptorIsReadWhereItStandsAndLeftOpenWhereItWas) {
+  TempDir dir;
+  write_file(dir.file("help.hlp"), two_messages);
+  const int fd = ::open(dir.file("help.hlp").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::lseek(fd, 5, SEEK_SET), 5);
+  qxh_file* file = nullptr;
+  ASSERT_EQ(qxh_open_fd(fd, 3, &file), QXH_OK);
+  EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 5);
+  // The file changing afterwards changes nothing in the handle.
+  write_file(dir.file("help.hlp"), "");
+  EXPECT_EQ(message_of(file, 1), "abc");
+  qxh_close(file);
+  EXPECT_EQ(::close(fd), 0);
+}
+
+TEST(HelpReader, WhatIsNotARegularFileHoldsNoTable) {
+  TempDir dir;
+  qxh_file* file = nullptr;
+  errno = 0;
+  EXPECT_EQ(qxh_open(dir.file("absent.hlp").c_str(), 0, &file), QXH_ERR_SYSTEM);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(qxh_open(dir.path().c_str(), 0, &file), QXH_ERR_SYSTEM);
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(qxh_open_fd(-1, 0, &file), QXH_ERR_SYSTEM);
+  EXPECT_EQ(errno, EBADF);
+  // A device and a FIFO without a writer: nothing is read, nothing waits.
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), dir.file("fifo")}) {
+    EXPECT_EQ(qxh_open(path.c_str(), 1, &file), QXH_ERR_SHORT_TABLE) << path;
+    ASSERT_EQ(qxh_open(path.c_str(), 0, &file), QXH_OK) << path;
+    EXPECT_EQ(qxh_size(file), 0u);
+    qxh_close(file);
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QXH_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QXH_UNDER_ASAN 1
+#endif
+#endif
+
+#ifndef QXH_UNDER_ASAN
+// The address space of this process in bytes.
+std::optional<long> address_space() {
+  FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return std::nullopt;
+  long pages = 0;
+  const bool read = std::fscanf(statm, "%ld", &pages) == 1;
+  std::fclose(statm);
+  if (!read) return std::nullopt;
+  return pages * ::sysconf(_SC_PAGESIZE);
+}
+#endif
+
+TEST(HelpReader, TakesInOnlyWhatTheEntriesReachHoweverLongTheFile) {
+#ifdef QXH_UNDER_ASAN
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
+#else
+  const std::optional<long> space = address_space();
+  ASSERT_TRUE(space);
+  TempDir dir;
+  // 2 GiB, sparse: its table points at its start.
+  const std::string big = dir.file("big.hlp");
+  write_file(big, entry(8, 5) + entry(65535, 2) + "hello");
+  ASSERT_EQ(::truncate(big.c_str(), 2L * 1024 * 1024 * 1024), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // 16 MiB more address space than there is now: far less than the file.
+    const rlimit limit{static_cast<rlim_t>(*space + 16L * 1024 * 1024),
+                       static_cast<rlim_t>(*space + 16L * 1024 * 1024)};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+    qxh_file* file = nullptr;
+    if (qxh_open(big.c_str(), 2, &file) != QXH_OK) ::_exit(1);
+    const char* bytes = nullptr;
+    std::size_t length = 0;
+    if (qxh_message(file, 1, &bytes, &length) != QXH_OK || std::string(bytes, length) != "hello") ::_exit(2);
+    qxh_close(file);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the open failed, 2: the text is wrong, 3: no limit could be set";
+#endif
+}
+
+}  // namespace
+}  // namespace quillix
