@@ -4,13 +4,11 @@
 
 namespace quillix {
 
-ScreenModel::ScreenModel(int rows, int columns, TerminalSink& sink)
-    : rows_(std::max(rows, 2)),
-      columns_(std::max(columns, 1)),
-      sink_(sink),
-      cells_(static_cast<std::size_t>(rows_ * columns_), ' ') {}
-
 namespace {
+
+std::size_t cell_count(int rows, int columns) {
+  return static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+}
 
 // Where a cell lies in a grid of the given width, rows and columns from 1.
 std::size_t cell_index(int row, int column, int columns) {
@@ -19,6 +17,12 @@ std::size_t cell_index(int row, int column, int columns) {
 }
 
 }  // namespace
+
+ScreenModel::ScreenModel(int rows, int columns, TerminalSink& sink)
+    : rows_(drawn_rows(rows)),
+      columns_(drawn_columns(columns)),
+      sink_(sink),
+      cells_(cell_count(rows_, columns_), ' ') {}
 
 std::uint8_t& ScreenModel::at(int row, int column) { return cells_[cell_index(row, column, columns_)]; }
 
@@ -95,10 +99,10 @@ void ScreenModel::place_cursor(int row, int column) {
 }
 
 int ScreenModel::resize(int rows, int columns) {
-  rows = std::max(rows, 2);
-  columns = std::max(columns, 1);
+  rows = drawn_rows(rows);
+  columns = drawn_columns(columns);
   const int shift = std::max(0, row_ - (rows - 1));
-  std::vector<std::uint8_t> cells(static_cast<std::size_t>(rows * columns), ' ');
+  std::vector<std::uint8_t> cells(cell_count(rows, columns), ' ');
   for (int r = 1 + shift; r <= last_scrolling_row() && r - shift <= rows - 1; ++r) {
     for (int c = 1; c <= std::min(columns_, columns); ++c) {
       cells[cell_index(r - shift, c, columns)] = cell(r, c);

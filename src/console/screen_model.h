@@ -4,13 +4,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console_host.h"
 #include "platform/terminal_sink.h"
 
 namespace quillix {
 
 inline constexpr int key_label_width = 8;
 
-// The text screen: R rows of C columns. Rows 1 to R-1 scroll; row R shows
+// The text screen: R rows of C columns, at most largest_rows x
+// largest_columns of a larger window. Rows 1 to R-1 scroll; row R shows
 // only the key-label line. After a character is written in column C the
 // cursor's column is C+1 (a pending wrap) and the next printable character
 // first performs a line end. The model is authoritative; every change also

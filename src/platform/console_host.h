@@ -14,6 +14,20 @@ struct ConsoleFlags {
 inline constexpr int default_rows = 25;
 inline constexpr int default_columns = 80;
 
+// The largest screen drawn. A window that reports more rows or columns (a
+// terminal may report up to 65535 of each) is drawn in its top left
+// 1000 x 1000 cells, the rest left blank, so that the screen stays within a
+// megabyte whatever size is reported.
+inline constexpr int largest_rows = 1000;
+inline constexpr int largest_columns = 1000;
+
+// The rows and the columns drawn of a window that reports a size: the
+// screen has a scrolling area and a bottom row, so two rows at least.
+inline int drawn_rows(int rows) { return rows < 2 ? 2 : rows > largest_rows ? largest_rows : rows; }
+inline int drawn_columns(int columns) {
+  return columns < 1 ? 1 : columns > largest_columns ? largest_columns : columns;
+}
+
 // What changed on the terminal since the console last asked.
 struct TerminalChange {
   int rows;

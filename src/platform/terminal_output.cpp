@@ -1,12 +1,17 @@
 #include "platform/terminal_output.h"
 
+#include "platform/console_host.h"
 #include "platform/cp437.h"
 #include "platform/fd_output.h"
 
 namespace quillix::host {
 
 TerminalOutput::TerminalOutput(int fd, int rows, int columns, TerminalCapabilities caps, bool utf8)
-    : fd_(fd), rows_(rows), columns_(columns), caps_(std::move(caps)), utf8_(utf8) {}
+    : fd_(fd),
+      rows_(drawn_rows(rows)),
+      columns_(drawn_columns(columns)),
+      caps_(std::move(caps)),
+      utf8_(utf8) {}
 
 void TerminalOutput::start() {
   buffer_ += resume_sequence(rows_);
@@ -14,8 +19,8 @@ void TerminalOutput::start() {
 }
 
 std::string TerminalOutput::resume_sequence(int rows) const {
-  std::string out = caps_.save_position + caps_.scroll_region(1, rows - 1) + caps_.restore_position +
-                    caps_.normal_colours + caps_.keypad_on;
+  std::string out = caps_.save_position + caps_.scroll_region(1, drawn_rows(rows) - 1) +
+                    caps_.restore_position + caps_.normal_colours + caps_.keypad_on;
   if (!utf8_) out += caps_.enable_line_drawing;
   return out;
 }
@@ -24,7 +29,7 @@ std::string TerminalOutput::give_back_sequence(int rows) const {
   std::string out;
   out += caps_.save_position;
   out += caps_.scroll_region(1, rows);
-  out += caps_.move_to(rows, 1);
+  out += caps_.move_to(drawn_rows(rows), 1);
   out += caps_.normal_colours;
   out += caps_.clear_to_eol;
   out += caps_.restore_position;
@@ -91,8 +96,8 @@ void TerminalOutput::scroll_area_up(int bottom) {
 }
 
 void TerminalOutput::resize(int rows, int columns) {
-  rows_ = rows;
-  columns_ = columns;
+  rows_ = drawn_rows(rows);
+  columns_ = drawn_columns(columns);
   hide_cursor();
   buffer_ += caps_.scroll_region(1, rows_ - 1);
   row_ = column_ = 0;

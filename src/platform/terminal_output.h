@@ -8,6 +8,8 @@ namespace quillix::host {
 
 // Draws the screen model on a real terminal. Every operation is collected
 // in one buffer, with the cursor hidden, and sent by finish() in one write.
+// Sizes are those of the window; what is drawn of it is drawn_rows() x
+// drawn_columns(), as the screen model has it.
 class TerminalOutput final : public TerminalSink {
  public:
   TerminalOutput(int fd, int rows, int columns, TerminalCapabilities caps, bool utf8);
@@ -16,8 +18,9 @@ class TerminalOutput final : public TerminalSink {
   // keypad's application mode.
   void start();
   // The bytes that give back the terminal of a window of rows: the
-  // scrolling region reset and the bottom row blanked without moving the
-  // cursor, the default cursor shown, colours and keypad reset.
+  // scrolling region reset to the whole window and the bottom row drawn
+  // blanked without moving the cursor, the default cursor shown, colours
+  // and keypad reset.
   std::string give_back_sequence(int rows) const;
   // The bytes that take the terminal of a window of rows again after a
   // stop: what start() sets.

@@ -51,6 +51,46 @@ TEST(ScreenModel, KeyLabelLineHasOneFieldPerEightColumns) {
   EXPECT_EQ(screen.row_text(25), "");
 }
 
+// Whatever size a terminal reports, the screen drawn has a bounded number
+// of cells (at most largest_rows x largest_columns) and at least one row to
+// scroll and the bottom row; typing, scrolling and resizing work on it.
+TEST(ScreenModel, EverySizeATerminalCanReportIsDrawnWithinBounds) {
+  struct Size {
+    int rows;
+    int columns;
+    int drawn_rows;
+    int drawn_columns;
+  };
+  const Size sizes[] = {
+      {65535, 65535, largest_rows, largest_columns},
+      {65535, 80, largest_rows, 80},
+      {25, 65535, 25, largest_columns},
+      {1001, 1001, largest_rows, largest_columns},
+      {1000, 1000, 1000, 1000},
+      {0, 0, 2, 1},
+      {-1, -1, 2, 1},
+      {2147483647, 2147483647, largest_rows, largest_columns},
+  };
+  for (const Size& size : sizes) {
+    NullSink sink;
+    ScreenModel screen(size.rows, size.columns, sink);
+    EXPECT_EQ(screen.rows(), size.drawn_rows) << size.rows;
+    EXPECT_EQ(screen.columns(), size.drawn_columns) << size.columns;
+    screen.set_key_labels(true);
+    screen.write_text("Enter source file:");
+    for (int i = 0; i < 3; ++i) screen.line_end();
+    screen.write_text("x");
+    EXPECT_EQ(screen.cell(screen.cursor_row(), screen.cursor_column() - 1), 'x');
+    // From the huge size to a small one and back again.
+    screen.resize(25, 80);
+    EXPECT_EQ(screen.rows(), 25);
+    screen.resize(size.rows, size.columns);
+    EXPECT_EQ(screen.rows(), size.drawn_rows);
+    EXPECT_EQ(screen.columns(), size.drawn_columns);
+    EXPECT_EQ(screen.cell(screen.cursor_row(), screen.cursor_column() - 1), 'x');
+  }
+}
+
 TEST(PrintLine, ATextLongerThanTheRestOfTheRowStartsOnANewRow) {
   FakeConsole fake(on_console, 25, 20);
   fake.console.print_text("Prompt:");

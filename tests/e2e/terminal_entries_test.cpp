@@ -40,6 +40,36 @@ INSTANTIATE_TEST_SUITE_P(Entries, TerminalEntry,
                            return name;
                          });
 
+// Every size a terminal can report, at the start or halfway through an
+// answer: the run completes and builds the help file.
+TEST(WindowSizes, TheLargestAWindowCanReportEndsNoRun) {
+  struct Size {
+    int rows;
+    int columns;
+  };
+  for (const Size start : {Size{65535, 65535}, Size{25, 80}}) {
+    TempDir dir;
+    write_file(dir.file("help.txt"), "/\r\nabc\r\n");
+    testing::TerminalOptions options;
+    options.rows = start.rows;
+    options.columns = start.columns;
+    testing::PseudoTerminal terminal(dir.path(), options);
+    ASSERT_NE(terminal.read_until("Enter source file:").find("Enter source file:"), std::string::npos);
+    terminal.type("help.t");
+    terminal.read_until("help.t");
+    terminal.resize(65535, 65535);
+    terminal.type("xt\r");
+    ASSERT_NE(terminal.read_until("Enter target file:").find("Enter target file:"), std::string::npos);
+    terminal.resize(65535, 1);
+    terminal.type("out.hlp\r1\r");
+    const testing::TerminalRun run = terminal.finish("");
+    EXPECT_EQ(run.exit_status, 0) << start.rows;
+    EXPECT_TRUE(run.modes_given_back);
+    EXPECT_EQ(run.screen.find("Out of memory"), std::string::npos);
+    EXPECT_EQ(read_file(dir.file("out.hlp")), std::string("\x07\x00\x03\x00", 4) + "/\r\nabc\r\n");
+  }
+}
+
 // A keystroke sends the cursor's shape only when the shape changes: the
 // first key after the prompt sets the underline, the next ones only hide
 // and show the cursor around their character; Ins sets the block once.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -92,12 +93,15 @@ RunResult run_quillix(const RunOptions& options, bool errors_allowed) {
   return result;
 }
 
-PseudoTerminal::PseudoTerminal(const std::string& directory, const std::string& term, long memory_limit) {
+PseudoTerminal::PseudoTerminal(const std::string& directory, const std::string& term, long memory_limit)
+    : PseudoTerminal(directory, TerminalOptions{term, 25, 80, memory_limit, {}}) {}
+
+PseudoTerminal::PseudoTerminal(const std::string& directory, const TerminalOptions& options) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) throw std::runtime_error("no pty");
   const std::string slave_name = ::ptsname(master_);
   slave_ = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-  winsize size{25, 80, 0, 0};
+  winsize size{static_cast<unsigned short>(options.rows), static_cast<unsigned short>(options.columns), 0, 0};
   ::ioctl(slave_, TIOCSWINSZ, &size);
   termios before{};
   ::tcgetattr(slave_, &before);
@@ -112,8 +116,9 @@ PseudoTerminal::PseudoTerminal(const std::string& directory, const std::string& 
     ::close(slave_);
     ::close(master_);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    ::setenv("TERM", term.c_str(), 1);
-    set_limit(RLIMIT_AS, memory_limit);
+    ::setenv("TERM", options.term.c_str(), 1);
+    for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
+    set_limit(RLIMIT_AS, options.memory_limit);
     ::execl(QUILLIX_PROGRAM, "quillix", static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -150,6 +155,15 @@ void PseudoTerminal::type(const std::string& bytes) {
   if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
     throw std::runtime_error("typing failed");
   }
+}
+
+void PseudoTerminal::resize(int rows, int columns) {
+  winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+  ::ioctl(slave_, TIOCSWINSZ, &size);
+}
+
+void PseudoTerminal::signal(int sig) {
+  if (pid_ > 0 && !ended()) ::kill(pid_, sig);
 }
 
 std::string PseudoTerminal::read_until(const std::string& text) {
