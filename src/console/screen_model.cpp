@@ -101,9 +101,10 @@ void ScreenModel::place_cursor(int row, int column) {
 int ScreenModel::resize(int rows, int columns) {
   rows = drawn_rows(rows);
   columns = drawn_columns(columns);
-  const int shift = std::max(0, row_ - (rows - 1));
+  const int new_last_scrolling_row = rows > 1 ? rows - 1 : 1;
+  const int shift = std::max(0, row_ - new_last_scrolling_row);
   std::vector<std::uint8_t> cells(cell_count(rows, columns), ' ');
-  for (int r = 1 + shift; r <= last_scrolling_row() && r - shift <= rows - 1; ++r) {
+  for (int r = 1 + shift; r <= last_scrolling_row() && r - shift <= new_last_scrolling_row; ++r) {
     for (int c = 1; c <= std::min(columns_, columns); ++c) {
       cells[cell_index(r - shift, c, columns)] = cell(r, c);
     }
@@ -139,6 +140,7 @@ void ScreenModel::set_key_labels(bool shown) {
 }
 
 void ScreenModel::blank_bottom_row() {
+  if (!has_bottom_row()) return;
   for (int c = 1; c <= columns_; ++c) at(rows_, c) = ' ';
   sink_.clear_to_end_of_row(rows_, 1);
 }
@@ -146,6 +148,7 @@ void ScreenModel::blank_bottom_row() {
 // One 8-column field per function key: its number, then its key text (none
 // is defined), padded with blanks.
 void ScreenModel::draw_bottom_row() {
+  if (!has_bottom_row()) return;
   blank_bottom_row();
   const int fields = columns_ / key_label_width;
   for (int k = 1; k <= fields; ++k) {

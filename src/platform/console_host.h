@@ -21,9 +21,8 @@ inline constexpr int default_columns = 80;
 inline constexpr int largest_rows = 1000;
 inline constexpr int largest_columns = 1000;
 
-// The rows and the columns drawn of a window that reports a size: the
-// screen has a scrolling area and a bottom row, so two rows at least.
-inline int drawn_rows(int rows) { return rows < 2 ? 2 : rows > largest_rows ? largest_rows : rows; }
+// The rows and the columns drawn of a window that reports a size.
+inline int drawn_rows(int rows) { return rows < 1 ? 1 : rows > largest_rows ? largest_rows : rows; }
 inline int drawn_columns(int columns) {
   return columns < 1 ? 1 : columns > largest_columns ? largest_columns : columns;
 }

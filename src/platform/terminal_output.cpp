@@ -18,9 +18,19 @@ void TerminalOutput::start() {
   row_ = column_ = 0;  // setting the region homes the cursor on most terminals
 }
 
+// Rows 1..R-1 where they are two rows or more. Terminals ignore a region of
+// one row (its top the same as its bottom), so a one-row area has the whole
+// window as its region and is scrolled by clearing it.
+std::string TerminalOutput::area_region(int rows) const {
+  const int drawn = drawn_rows(rows);
+  if (drawn >= 3) return caps_.scroll_region(1, drawn - 1);
+  if (rows == 2) return caps_.scroll_region(1, 2);
+  return {};
+}
+
 std::string TerminalOutput::resume_sequence(int rows) const {
-  std::string out = caps_.save_position + caps_.scroll_region(1, drawn_rows(rows) - 1) +
-                    caps_.restore_position + caps_.normal_colours + caps_.keypad_on;
+  std::string out = caps_.save_position + area_region(rows) + caps_.restore_position + caps_.normal_colours +
+                    caps_.keypad_on;
   if (!utf8_) out += caps_.enable_line_drawing;
   return out;
 }
@@ -28,10 +38,12 @@ std::string TerminalOutput::resume_sequence(int rows) const {
 std::string TerminalOutput::give_back_sequence(int rows) const {
   std::string out;
   out += caps_.save_position;
-  out += caps_.scroll_region(1, rows);
-  out += caps_.move_to(drawn_rows(rows), 1);
-  out += caps_.normal_colours;
-  out += caps_.clear_to_eol;
+  if (rows >= 2) out += caps_.scroll_region(1, rows);
+  if (drawn_rows(rows) >= 2) {
+    out += caps_.move_to(drawn_rows(rows), 1);
+    out += caps_.normal_colours;
+    out += caps_.clear_to_eol;
+  }
   out += caps_.restore_position;
   out += caps_.reset_attributes;
   out += caps_.normal_cursor;
@@ -89,6 +101,11 @@ void TerminalOutput::clear_to_end_of_row(int row, int column) {
 }
 
 void TerminalOutput::scroll_area_up(int bottom) {
+  if (bottom == 1) {
+    // One row: what scrolls out is cleared, the cursor stays.
+    clear_to_end_of_row(1, 1);
+    return;
+  }
   // The region is rows 1..R-1; a line feed at its bottom scrolls it.
   go_to(bottom, 1);
   buffer_ += caps_.index_down;
@@ -99,7 +116,7 @@ void TerminalOutput::resize(int rows, int columns) {
   rows_ = drawn_rows(rows);
   columns_ = drawn_columns(columns);
   hide_cursor();
-  buffer_ += caps_.scroll_region(1, rows_ - 1);
+  buffer_ += area_region(rows_);
   row_ = column_ = 0;
   // The terminal may have been reset meanwhile (after a stop, the shell's
   // own use of it): the shape is sent again.

@@ -14,8 +14,8 @@ class TerminalOutput final : public TerminalSink {
  public:
   TerminalOutput(int fd, int rows, int columns, TerminalCapabilities caps, bool utf8);
 
-  // Sets the scrolling region to rows 1..R-1, the normal colours and the
-  // keypad's application mode.
+  // Sets the scrolling region to rows 1..R-1 (where that is more than one
+  // row), the normal colours and the keypad's application mode.
   void start();
   // The bytes that give back the terminal of a window of rows: the
   // scrolling region reset to the whole window and the bottom row drawn
@@ -34,6 +34,8 @@ class TerminalOutput final : public TerminalSink {
   void finish(int row, int column, CursorShape shape) override;
 
  private:
+  // The scrolling region set for a window of rows.
+  std::string area_region(int rows) const;
   void go_to(int row, int column);
   void hide_cursor();
   void send();

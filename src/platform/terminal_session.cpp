@@ -117,10 +117,10 @@ void remove_handlers() {
   for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) std::signal(sig, SIG_DFL);
 }
 
-// The window's size, where the terminal tells it.
+// The window's size, where the terminal tells it (0 is a size not set).
 std::optional<TerminalChange> window_size(int fd) {
   winsize size{};
-  if (fd < 0 || ::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row <= 1 || size.ws_col == 0)
+  if (fd < 0 || ::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
     return std::nullopt;
   return TerminalChange{size.ws_row, size.ws_col};
 }
