@@ -33,9 +33,10 @@ struct SavedTerminal {
   bool screen_modes_saved = false;
   termios screen_modes{};
   termios screen_quiet{};
-  char give_back[512]{};
+  // The session's own strings, whatever their length; only read here.
+  const char* give_back = nullptr;
   std::size_t give_back_size = 0;
-  char resume[256]{};
+  const char* resume = nullptr;
   std::size_t resume_size = 0;
   bool active = false;
 };
@@ -123,11 +124,6 @@ std::optional<TerminalChange> window_size(int fd) {
   if (fd < 0 || ::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
     return std::nullopt;
   return TerminalChange{size.ws_row, size.ws_col};
-}
-
-void copy_into(char* buffer, std::size_t capacity, std::size_t& size, const std::string& text) {
-  size = std::min(text.size(), capacity);
-  std::memcpy(buffer, text.data(), size);
 }
 
 bool same_terminal(int a, int b) {
@@ -218,14 +214,21 @@ void TerminalSession::open_keyboard(const TerminalCapabilities& caps, bool utf8)
 
 void TerminalSession::prepare_signal_bytes() {
   if (output_ == nullptr) return;
-  // The handlers must not meet bytes half written.
+  // Made whole first (which may allocate), then swapped in with every
+  // signal blocked, so that a handler meets either the old bytes or the new
+  // ones, never a pointer without its size. The old ones are freed after.
+  std::string give_back = output_->give_back_sequence(size_.rows);
+  std::string resume = output_->resume_sequence(size_.rows);
   sigset_t all;
   sigset_t before;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &before);
-  copy_into(saved.give_back, sizeof saved.give_back, saved.give_back_size,
-            output_->give_back_sequence(size_.rows));
-  copy_into(saved.resume, sizeof saved.resume, saved.resume_size, output_->resume_sequence(size_.rows));
+  give_back_bytes_.swap(give_back);
+  resume_bytes_.swap(resume);
+  saved.give_back = give_back_bytes_.data();
+  saved.give_back_size = give_back_bytes_.size();
+  saved.resume = resume_bytes_.data();
+  saved.resume_size = resume_bytes_.size();
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 

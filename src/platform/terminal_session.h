@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "platform/console_host.h"
 #include "platform/key_source.h"
@@ -52,6 +53,9 @@ class TerminalSession final : public ConsoleHost {
   TerminalChange size_{0, 0};
   std::unique_ptr<KeySource> keys_;
   std::unique_ptr<OutputStream> out_;
+  // The bytes the signal handlers send, kept for them here.
+  std::string give_back_bytes_;
+  std::string resume_bytes_;
   bool restored_ = false;
 };
 

@@ -4,8 +4,11 @@
 // given back.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/terminfo_entry.h"
 
 namespace quillix {
 namespace {
@@ -67,6 +70,70 @@ TEST(WindowSizes, TheLargestAWindowCanReportEndsNoRun) {
     EXPECT_TRUE(run.modes_given_back);
     EXPECT_EQ(run.screen.find("Out of memory"), std::string::npos);
     EXPECT_EQ(read_file(dir.file("out.hlp")), std::string("\x07\x00\x03\x00", 4) + "/\r\nabc\r\n");
+  }
+}
+
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// The last bytes of a run, from the cursor position saved by the give-back
+// on: the attributes, the cursor and the keypad reset, the keypad last.
+void expect_given_back_whole(const std::string& screen, const std::vector<std::string>& wholes,
+                             const std::string& last) {
+  const std::size_t start = screen.rfind(
+      "\x1b"
+      "7");
+  ASSERT_NE(start, std::string::npos) << "nothing given back";
+  const std::string given_back = screen.substr(start);
+  for (const std::string& whole : wholes) {
+    EXPECT_NE(given_back.find(whole), std::string::npos) << whole.size() << " bytes not sent whole";
+  }
+  EXPECT_TRUE(given_back.ends_with(last)) << last.size() << " bytes not sent whole at the end";
+}
+
+// An entry whose attribute reset and keypad switches are longer than any
+// buffer would guess: the bytes that give the terminal back (at the end of
+// the run, at a signal that ends it) and those that take it again (at a
+// continue) carry each of them whole.
+TEST(LongCapabilities, AreSentWholeWhenTheTerminalIsGivenBackOrTakenAgain) {
+  TempDir dir;
+  write_file(dir.file("help.txt"), "/\r\nabc\r\n");
+  const std::string sgr0 = repeated("\\E[0m", 150) + "\\E[m";
+  const std::string rmkx = repeated("\\E[?1l", 100) + "\\E>";
+  const std::string smkx = repeated("\\E[?1h", 60) + "\\E=";
+  const std::string terminfo = testing::compile_terminfo(
+      dir, "qx-long|xterm-256color with long strings,\n\tsgr0=" + sgr0 + ",\n\trmkx=" + rmkx +
+               ",\n\tsmkx=" + smkx + ",\n\tuse=xterm-256color,\n");
+  ASSERT_FALSE(terminfo.empty()) << read_file(dir.file("tic.log"));
+  const std::string normal_cursor = "\x1b[?12l\x1b[?25h";
+  testing::TerminalOptions options;
+  options.term = "qx-long";
+  options.environment = {{"TERMINFO", terminfo}};
+  {
+    // The end of a run.
+    testing::PseudoTerminal terminal(dir.path(), options);
+    ASSERT_NE(terminal.read_until("Enter source file:").find("Enter source file:"), std::string::npos);
+    terminal.type("help.txt\rout.hlp\r");
+    ASSERT_NE(terminal.read_until("Enter number of help messages:").find(":"), std::string::npos);
+    terminal.type("1\r");
+    expect_given_back_whole(terminal.finish("").screen, {testing::escaped(sgr0), normal_cursor},
+                            testing::escaped(rmkx));
+  }
+  {
+    // A continue, then a signal that ends the run.
+    testing::PseudoTerminal terminal(dir.path(), options);
+    ASSERT_NE(terminal.read_until("Enter source file:").find("Enter source file:"), std::string::npos);
+    terminal.signal(SIGCONT);
+    const std::string taken_again = terminal.read_until(testing::escaped(smkx));
+    EXPECT_NE(taken_again.find(testing::escaped(smkx)), std::string::npos) << "the keypad not switched whole";
+    terminal.signal(SIGTERM);
+    const testing::TerminalRun run = terminal.finish("");
+    EXPECT_EQ(run.signal, SIGTERM);
+    EXPECT_TRUE(run.modes_given_back);
+    expect_given_back_whole(run.screen, {testing::escaped(sgr0), normal_cursor}, testing::escaped(rmkx));
   }
 }
 
