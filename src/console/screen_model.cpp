@@ -90,7 +90,7 @@ void ScreenModel::scroll_up() {
   auto last = cells_.begin() + row_size * last_scrolling_row();
   std::move(first + row_size, last, first);
   std::fill(last - row_size, last, ' ');
-  sink_.scroll_area_up(last_scrolling_row());
+  if (!sink_.scroll_area_up(last_scrolling_row())) repaint();
 }
 
 void ScreenModel::place_cursor(int row, int column) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string_view>
 
 namespace quillix {
 
@@ -33,6 +34,20 @@ struct TerminalChange {
   int columns;
 };
 
+// A screen that is a terminal without cursor addressing (TERM=dumb, a
+// printing terminal): it shows characters one after another and starts new
+// lines, nothing more, so it cannot hold the screen model.
+class LineTerminal {
+ public:
+  virtual ~LineTerminal() = default;
+  // Shows bytes as the console would: each character by its glyph, CR back
+  // to the start of the line, LF down one line, BEL ignored.
+  virtual void write(std::string_view bytes) = 0;
+  // Whether it is standard output too: what it shows of an answer is then
+  // the answer written there.
+  virtual bool is_standard_output() const = 0;
+};
+
 // The host's side of the console: what happens to the terminal during the
 // run, and giving the keyboard and the screen back at the end.
 class ConsoleHost {
@@ -42,6 +57,9 @@ class ConsoleHost {
   // (the screen must then be drawn again whole); nothing otherwise.
   virtual std::optional<TerminalChange> take_change() = 0;
   virtual void restore() = 0;
+  // The screen, when it is a line terminal; nothing when it holds the
+  // screen model, or there is none.
+  virtual LineTerminal* line_screen() { return nullptr; }
 };
 
 }  // namespace quillix

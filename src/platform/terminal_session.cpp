@@ -13,6 +13,7 @@
 
 #include "platform/fd_output.h"
 #include "platform/key_decoder.h"
+#include "platform/line_terminal_output.h"
 #include "platform/raw_mode.h"
 #include "platform/stream_keys.h"
 #include "platform/terminal_keys.h"
@@ -180,6 +181,15 @@ std::unique_ptr<TerminalSession> TerminalSession::start() {
 void TerminalSession::open_screen(int screen_fd, const TerminalCapabilities& caps, bool utf8) {
   size_ = window_size(screen_fd).value_or(TerminalChange{default_rows, default_columns});
   if (screen_fd < 0) {
+    sink_ = std::make_unique<NullSink>();
+    return;
+  }
+  if (!caps.addresses_cursor()) {
+    // A terminal that cannot place its cursor cannot hold the screen: the
+    // dialogue runs there as on a redirected output, and the answers are
+    // shown on it as a line terminal shows them.
+    line_screen_ = std::make_unique<LineTerminalOutput>(screen_fd, utf8, flags_.output_is_console);
+    flags_.output_is_console = false;
     sink_ = std::make_unique<NullSink>();
     return;
   }

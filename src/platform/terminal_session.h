@@ -15,7 +15,8 @@ class TerminalCapabilities;
 // The run's console on the host: the console flags, the screen (the
 // terminal of standard output, else the keyboard's terminal, else
 // /dev/tty, else none), the keyboard in raw mode or the redirected standard
-// input, and standard output. Raw mode is entered here and left here, on
+// input, and standard output. A terminal without cursor addressing is a
+// line screen, and standard output on it counts as redirected. Raw mode is entered here and left here, on
 // every way the run can end: the normal restore; every signal whose default
 // ends the process, crashes included (restore, then die of the signal); and
 // around a stop (left at SIGTSTP, entered again at SIGCONT, after which the
@@ -35,6 +36,7 @@ class TerminalSession final : public ConsoleHost {
 
   std::optional<TerminalChange> take_change() override;
   void restore() override;
+  LineTerminal* line_screen() override { return line_screen_.get(); }
 
  private:
   TerminalSession() = default;
@@ -48,7 +50,8 @@ class TerminalSession final : public ConsoleHost {
 
   ConsoleFlags flags_;
   std::unique_ptr<TerminalSink> sink_;
-  TerminalOutput* output_ = nullptr;  // the sink, when there is a screen
+  std::unique_ptr<LineTerminal> line_screen_;  // the screen, when it cannot hold the model
+  TerminalOutput* output_ = nullptr;           // the sink, when there is a screen
   int screen_fd_ = -1;
   TerminalChange size_{0, 0};
   std::unique_ptr<KeySource> keys_;

@@ -137,6 +137,128 @@ TEST(LongCapabilities, AreSentWholeWhenTheTerminalIsGivenBackOrTakenAgain) {
   }
 }
 
+// Terminals that declare little: none with cursor addressing (dumb), or
+// without a scrolling region, with or without rows to delete and insert, or
+// even without a line feed that scrolls, or a clear. Each runs the whole
+// dialogue, with the label line on and enough refusals to scroll, and
+// receives nothing but text and the sequences its entry declares.
+struct FewCapabilities {
+  const char* term;
+  const char* source;  // a terminfo entry of the test's own; empty for an installed one
+};
+
+void PrintTo(const FewCapabilities& entry, std::ostream* out) { *out << entry.term; }
+
+// Entries made from tmux's by taking capabilities away.
+const FewCapabilities without_a_region{
+    "qx-nocsr", "qx-nocsr|tmux without a scrolling region,\n\tcsr@,\n\tuse=tmux-256color,\n"};
+const FewCapabilities without_moving_rows{
+    "qx-noscroll",
+    "qx-noscroll|tmux without a scrolling region or rows to delete and insert,\n"
+    "\tcsr@, dl@, dl1@, il@, il1@, indn@, rin@,\n\tuse=tmux-256color,\n"};
+const FewCapabilities placing_the_cursor_alone{
+    "qx-bare",
+    "qx-bare|cursor addressing alone,\n\tam, cols#80, lines#24,\n\tbel=^G, cr=\\r,\n"
+    "\tcup=\\E[%i%p1%d;%p2%dH,\n"};
+
+class FewCapabilitiesTerminal : public ::testing::TestWithParam<FewCapabilities> {};
+
+TEST_P(FewCapabilitiesTerminal, ReceivesOnlyWhatItsEntryDeclaresAndTheHelpFileIsBuilt) {
+  TempDir dir;
+  write_file(dir.file("help.txt"), "/\r\nabc\r\n");
+  testing::TerminalOptions options;
+  options.term = GetParam().term;
+  options.environment = {{"LC_ALL", "C"}};
+  std::string terminfo;
+  if (*GetParam().source != 0) {
+    terminfo = testing::compile_terminfo(dir, GetParam().source);
+    ASSERT_FALSE(terminfo.empty()) << read_file(dir.file("tic.log"));
+    options.environment.emplace_back("TERMINFO", terminfo);
+  }
+  const std::vector<std::string> declared =
+      testing::declared_sequences(options.term, terminfo, options.rows, options.columns);
+  ASSERT_FALSE(declared.empty()) << "no terminfo entry " << options.term;
+  testing::PseudoTerminal terminal(dir.path(), options);
+  std::string screen = terminal.read_until("Enter source file:");
+  ASSERT_NE(screen.find("Enter source file:"), std::string::npos);
+  std::string keys = "\x14";  // the label line on
+  for (int i = 0; i < 12; ++i) keys += "a,b\r";
+  terminal.type(keys + "help.txt\rout.hlp\r1\r");
+  const testing::TerminalRun run = terminal.finish(screen);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_TRUE(run.modes_given_back);
+  EXPECT_EQ(testing::first_undeclared(run.screen, declared), "");
+  EXPECT_NE(run.screen.find("Redo from start"), std::string::npos);
+  EXPECT_NE(run.screen.find("Enter number of help messages:"), std::string::npos);
+  EXPECT_EQ(read_file(dir.file("out.hlp")), std::string("\x07\x00\x03\x00", 4) + "/\r\nabc\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, FewCapabilitiesTerminal,
+                         ::testing::Values(FewCapabilities{"dumb", ""}, FewCapabilities{"vt52", ""},
+                                           FewCapabilities{"ansi", ""}, without_a_region, without_moving_rows,
+                                           placing_the_cursor_alone),
+                         [](const auto& info) {
+                           std::string name = info.param.term;
+                           for (char& c : name) c = (c == '-') ? '_' : c;
+                           return name;
+                         });
+
+// The cursor's shape given back is the terminal's own default, not the
+// block: the entry's Se, else Ss with 0 (the user's default shape), and
+// nothing on a terminal whose shape was never set.
+struct ShapeGivenBack {
+  const char* term;
+  const char* source;  // a terminfo entry of the test's own; empty for an installed one
+  const char* shape;   // what the give-back ends the shapes with; empty for none
+};
+
+void PrintTo(const ShapeGivenBack& entry, std::ostream* out) { *out << entry.term; }
+
+class CursorShapeGivenBack : public ::testing::TestWithParam<ShapeGivenBack> {};
+
+TEST_P(CursorShapeGivenBack, IsTheTerminalsOwnDefault) {
+  TempDir dir;
+  write_file(dir.file("help.txt"), "/\r\nabc\r\n");
+  testing::TerminalOptions options;
+  options.term = GetParam().term;
+  if (*GetParam().source != 0) {
+    const std::string terminfo = testing::compile_terminfo(dir, GetParam().source);
+    ASSERT_FALSE(terminfo.empty()) << read_file(dir.file("tic.log"));
+    options.environment = {{"TERMINFO", terminfo}};
+  }
+  testing::PseudoTerminal terminal(dir.path(), options);
+  ASSERT_NE(terminal.read_until("Enter source file:").find("Enter source file:"), std::string::npos);
+  terminal.type("\x1b[2~");  // Ins: the block, in insert mode
+  terminal.read_until("");
+  terminal.type("help.txt\rout.hlp\r1\r");
+  const std::string screen = terminal.finish("").screen;
+  const std::size_t start = screen.rfind(
+      "\x1b"
+      "7");
+  ASSERT_NE(start, std::string::npos) << "nothing given back";
+  const std::string given_back = screen.substr(start);
+  const std::string shape = GetParam().shape;
+  if (shape.empty()) {
+    EXPECT_EQ(given_back.find(" q"), std::string::npos) << "a shape given back";
+  } else {
+    const std::size_t last_shape = given_back.rfind(" q");
+    ASSERT_NE(last_shape, std::string::npos) << "no shape given back";
+    EXPECT_EQ(given_back.substr(last_shape + 2 - shape.size(), shape.size()), shape);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, CursorShapeGivenBack,
+    ::testing::Values(ShapeGivenBack{"xterm-256color", "", "\x1b[2 q"},
+                      ShapeGivenBack{"qx-nose", "qx-nose|xterm without Se,\n\tSe@,\n\tuse=xterm-256color,\n",
+                                     "\x1b[0 q"},
+                      ShapeGivenBack{"vt220", "", ""}),
+    [](const auto& info) {
+      std::string name = info.param.term;
+      for (char& c : name) c = (c == '-') ? '_' : c;
+      return name;
+    });
+
 // A keystroke sends the cursor's shape only when the shape changes: the
 // first key after the prompt sets the underline, the next ones only hide
 // and show the cursor around their character; Ins sets the block once.
