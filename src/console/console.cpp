@@ -83,6 +83,10 @@ void Console::write_direct(std::string_view bytes) {
   if (flags_.output_is_console) {
     screen_.write_stream(bytes);
     screen_.finish(CursorShape::hidden);
+  } else if (LineTerminal* line = line_screen(); line != nullptr && line->is_standard_output()) {
+    // Standard output is a terminal still: the bytes show as the console
+    // shows them, never as control sequences.
+    line->write(bytes);
   } else {
     out_.write(bytes);
   }

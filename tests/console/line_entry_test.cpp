@@ -145,19 +145,22 @@ TEST(LineEntry, OnALineTerminalTheEchoShowsWhatNeedsNoCursorMovement) {
   }
 }
 
-// What the SCRN: device writes shows on the line terminal, never as the
-// control bytes it holds.
-TEST(LineEntry, TheScreenDeviceWritesToTheLineTerminal) {
-  std::string screen;
-  testing::StringOutput out;
-  RecordingLineTerminal line(screen, false);
-  NullSink sink;
-  ScreenModel model(25, 80, sink);
-  testing::ScriptedKeys keys;
-  Console console(ConsoleFlags{true, false}, model, keys, out, &line);
-  console.write_screen("abc\r\n");
-  EXPECT_EQ(screen, "abc\r\n");
-  EXPECT_EQ(out.text, "");
+// What the SCRN: device writes shows on the line terminal, and so does
+// what the CONS: device writes where standard output is that terminal.
+TEST(LineEntry, TheDevicesWriteToTheLineTerminal) {
+  for (const bool screen_is_output : {true, false}) {
+    std::string screen;
+    testing::StringOutput out;
+    RecordingLineTerminal line(screen, screen_is_output);
+    NullSink sink;
+    ScreenModel model(25, 80, sink);
+    testing::ScriptedKeys keys;
+    Console console(ConsoleFlags{true, false}, model, keys, out, &line);
+    console.write_screen("scrn\r\n");
+    console.write_direct("cons\x1b");
+    EXPECT_EQ(screen, screen_is_output ? "scrn\r\ncons\x1b" : "scrn\r\n");
+    EXPECT_EQ(out.text, screen_is_output ? "" : "cons\x1b");
+  }
 }
 
 TEST(LineEntry, InputEndingBeforeEnterDropsTheLineWithFailure62) {
