@@ -149,6 +149,9 @@ TerminalCapabilities TerminalCapabilities::load(int fd) {
     std::string sequence = string_capability(name);
     if (!sequence.empty()) caps.keys.emplace_back(std::move(sequence), KeyEvent::function(f));
   }
+  // Everything is in the strings now; the parameters are filled in without
+  // the entry (tiparm needs none), so it is freed.
+  del_curterm(cur_term);
   return caps;
 }
 
