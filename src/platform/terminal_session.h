@@ -16,12 +16,12 @@ class TerminalCapabilities;
 // terminal of standard output, else the keyboard's terminal, else
 // /dev/tty, else none), the keyboard in raw mode or the redirected standard
 // input, and standard output. A terminal without cursor addressing is a
-// line screen, and standard output on it counts as redirected. Raw mode is entered here and left here, on
-// every way the run can end: the normal restore; every signal whose default
-// ends the process, crashes included (restore, then die of the signal); and
-// around a stop (left at SIGTSTP, entered again at SIGCONT, after which the
-// screen is drawn again whole). A change of the window's size is taken in
-// at the next wait for a key.
+// line screen, and standard output on it counts as redirected. Raw mode is
+// entered here and left here, on every way the run can end: the normal
+// restore; every signal whose default ends the process, crashes included
+// (restore, then die of the signal); and around a stop (left at SIGTSTP,
+// entered again at SIGCONT, after which the screen is drawn again whole).
+// A change of the window's size is taken in at the next wait for a key.
 class TerminalSession final : public ConsoleHost {
  public:
   static std::unique_ptr<TerminalSession> start();
