@@ -1,7 +1,9 @@
 // The built program on pseudo-terminals of several terminfo entries: each
 // dialogue completes, no terminfo padding reaches the terminal as text, the
 // plain text keeps the terminal's own colours, and the terminal modes are
-// given back.
+// given back. Terminals that declare little receive only what they declare;
+// long capabilities are sent whole; the cursor's shape given back is the
+// terminal's own; any window size a terminal reports ends no run.
 #include <gtest/gtest.h>
 
 #include <csignal>
