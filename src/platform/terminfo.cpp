@@ -82,21 +82,24 @@ std::string without_padding(std::string_view capability) {
 }
 
 TerminalCapabilities TerminalCapabilities::ecma48() {
+  // Moved in as strings: g++ 12 at -O3 takes assigning short literals for
+  // an overlapping copy (a -Wrestrict false positive).
+  using namespace std::string_literals;
   TerminalCapabilities caps;
   caps.ecma48_ = true;
-  caps.clear_all = "\x1b[H\x1b[2J";
-  caps.clear_to_eol = "\x1b[K";
-  caps.index_down = "\n";
-  caps.hide_cursor = "\x1b[?25l";
-  caps.normal_cursor = "\x1b[?25h";
-  caps.normal_colours = "\x1b[0;39;49m";
-  caps.reset_attributes = "\x1b[0m";
+  caps.clear_all = "\x1b[H\x1b[2J"s;
+  caps.clear_to_eol = "\x1b[K"s;
+  caps.index_down = "\n"s;
+  caps.hide_cursor = "\x1b[?25l"s;
+  caps.normal_cursor = "\x1b[?25h"s;
+  caps.normal_colours = "\x1b[0;39;49m"s;
+  caps.reset_attributes = "\x1b[0m"s;
   caps.save_position =
       "\x1b"
-      "7";
+      "7"s;
   caps.restore_position =
       "\x1b"
-      "8";
+      "8"s;
   return caps;
 }
 
