@@ -1,6 +1,7 @@
 // The line editor and its view on a small screen, fed any key stream: the
 // line never exceeds 255 characters, the cursor index stays within the line,
-// and the screen's cursor stays on the screen and off the bottom row.
+// and the screen's cursor stays on the screen and off the bottom row (a
+// screen of one row has none).
 #include <cstdint>
 #include <cstdlib>
 
@@ -24,7 +25,7 @@ quillix::Key key_from(std::uint8_t code, std::uint8_t ch) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   quillix::NullSink sink;
-  const int rows = 2 + data[0] % 24;
+  const int rows = 1 + data[0] % 25;  // one row: no bottom row
   const int columns = 1 + data[1] % 100;
   quillix::ScreenModel screen(rows, columns, sink);
   screen.place_cursor(1 + data[0] % rows, 1 + data[1] % (columns + 1));

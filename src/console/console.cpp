@@ -12,6 +12,28 @@ namespace {
 // Characters typed ahead of the echo are entered together, up to this many.
 constexpr std::size_t batch_limit = 16;
 
+// The echo of an answer on a line terminal, which cannot move its cursor:
+// characters that extend the line are shown as they come; any other change
+// shows the whole line again on a new line.
+class LineEcho {
+ public:
+  explicit LineEcho(LineTerminal* terminal) : terminal_(terminal) {}
+
+  void show(const std::string& line) {
+    if (terminal_ == nullptr) return;
+    if (line.compare(0, shown_.size(), shown_) == 0 && line.size() >= shown_.size()) {
+      terminal_->write(std::string_view(line).substr(shown_.size()));
+    } else {
+      terminal_->write("\r\n" + line);
+    }
+    shown_ = line;
+  }
+
+ private:
+  LineTerminal* terminal_;
+  std::string shown_;
+};
+
 }  // namespace
 
 Console::Console(ConsoleFlags flags, ScreenModel& screen, host::KeySource& keys, OutputStream& out,
@@ -61,12 +83,20 @@ void Console::write_direct(std::string_view bytes) {
   if (flags_.output_is_console) {
     screen_.write_stream(bytes);
     screen_.finish(CursorShape::hidden);
+  } else if (LineTerminal* line = line_screen(); line != nullptr && line->is_standard_output()) {
+    // Standard output is a terminal still: the bytes show as the console
+    // shows them, never as control sequences.
+    line->write(bytes);
   } else {
     out_.write(bytes);
   }
 }
 
 void Console::write_screen(std::string_view bytes) {
+  if (LineTerminal* line = line_screen()) {
+    line->write(bytes);
+    return;
+  }
   screen_.write_stream(bytes);
   screen_.finish(CursorShape::hidden);
 }
@@ -104,10 +134,20 @@ void Console::give_back() {
 
 std::string Console::read_answer_line() {
   editor_.reset();
+  LineTerminal* const line_screen = this->line_screen();
   AnswerView view(screen_);
+  LineEcho line_echo(line_screen);
   const bool echo = echo_on_screen();
+  // Shows the answer as it is, with the cursor at index.
+  const auto show = [&](std::size_t index) {
+    if (line_screen != nullptr) {
+      line_echo.show(editor_.line());
+    } else {
+      view.show(editor_.line(), index);
+    }
+  };
   const auto refresh = [&] {
-    if (echo) view.show(editor_.line(), editor_.cursor());
+    if (echo) show(editor_.cursor());
   };
   // The next key and its meaning; nothing for a change of the terminal.
   const auto next_key = [this]() -> std::optional<Key> {
@@ -153,18 +193,26 @@ std::string Console::read_answer_line() {
       case EditOutcome::toggle_labels: screen_.set_key_labels(!screen_.key_labels_shown()); break;
       case EditOutcome::interrupt:
         if (echo) {
-          view.show(editor_.line(), editor_.line().size());
+          show(editor_.line().size());
           screen_.finish(CursorShape::hidden);
         }
         throw RunBreak{};
-      case EditOutcome::accept:
+      case EditOutcome::accept: {
+        // On a line screen that is standard output, the echo is the answer
+        // written there.
+        const bool echoed_to_output = echo && line_screen != nullptr && line_screen->is_standard_output();
         if (echo) {
-          view.show(editor_.line(), editor_.line().size());
-          if (!flags_.output_is_console) screen_.line_end();
+          show(editor_.line().size());
+          if (line_screen != nullptr) {
+            if (!echoed_to_output) line_screen->write("\r\n");
+          } else if (!flags_.output_is_console) {
+            screen_.line_end();
+          }
           screen_.finish(CursorShape::hidden);
         }
-        if (!flags_.output_is_console) out_.write(editor_.line());
+        if (!flags_.output_is_console && !echoed_to_output) out_.write(editor_.line());
         return editor_.line();
+      }
     }
   }
 }

@@ -4,13 +4,11 @@
 
 namespace quillix {
 
-ScreenModel::ScreenModel(int rows, int columns, TerminalSink& sink)
-    : rows_(std::max(rows, 2)),
-      columns_(std::max(columns, 1)),
-      sink_(sink),
-      cells_(static_cast<std::size_t>(rows_ * columns_), ' ') {}
-
 namespace {
+
+std::size_t cell_count(int rows, int columns) {
+  return static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+}
 
 // Where a cell lies in a grid of the given width, rows and columns from 1.
 std::size_t cell_index(int row, int column, int columns) {
@@ -19,6 +17,12 @@ std::size_t cell_index(int row, int column, int columns) {
 }
 
 }  // namespace
+
+ScreenModel::ScreenModel(int rows, int columns, TerminalSink& sink)
+    : rows_(drawn_rows(rows)),
+      columns_(drawn_columns(columns)),
+      sink_(sink),
+      cells_(cell_count(rows_, columns_), ' ') {}
 
 std::uint8_t& ScreenModel::at(int row, int column) { return cells_[cell_index(row, column, columns_)]; }
 
@@ -86,7 +90,7 @@ void ScreenModel::scroll_up() {
   auto last = cells_.begin() + row_size * last_scrolling_row();
   std::move(first + row_size, last, first);
   std::fill(last - row_size, last, ' ');
-  sink_.scroll_area_up(last_scrolling_row());
+  if (!sink_.scroll_area_up(last_scrolling_row())) repaint();
 }
 
 void ScreenModel::place_cursor(int row, int column) {
@@ -95,11 +99,12 @@ void ScreenModel::place_cursor(int row, int column) {
 }
 
 int ScreenModel::resize(int rows, int columns) {
-  rows = std::max(rows, 2);
-  columns = std::max(columns, 1);
-  const int shift = std::max(0, row_ - (rows - 1));
-  std::vector<std::uint8_t> cells(static_cast<std::size_t>(rows * columns), ' ');
-  for (int r = 1 + shift; r <= last_scrolling_row() && r - shift <= rows - 1; ++r) {
+  rows = drawn_rows(rows);
+  columns = drawn_columns(columns);
+  const int new_last_scrolling_row = rows > 1 ? rows - 1 : 1;
+  const int shift = std::max(0, row_ - new_last_scrolling_row);
+  std::vector<std::uint8_t> cells(cell_count(rows, columns), ' ');
+  for (int r = 1 + shift; r <= last_scrolling_row() && r - shift <= new_last_scrolling_row; ++r) {
     for (int c = 1; c <= std::min(columns_, columns); ++c) {
       cells[cell_index(r - shift, c, columns)] = cell(r, c);
     }
@@ -135,6 +140,7 @@ void ScreenModel::set_key_labels(bool shown) {
 }
 
 void ScreenModel::blank_bottom_row() {
+  if (!has_bottom_row()) return;
   for (int c = 1; c <= columns_; ++c) at(rows_, c) = ' ';
   sink_.clear_to_end_of_row(rows_, 1);
 }
@@ -142,6 +148,7 @@ void ScreenModel::blank_bottom_row() {
 // One 8-column field per function key: its number, then its key text (none
 // is defined), padded with blanks.
 void ScreenModel::draw_bottom_row() {
+  if (!has_bottom_row()) return;
   blank_bottom_row();
   const int fields = columns_ / key_label_width;
   for (int k = 1; k <= fields; ++k) {

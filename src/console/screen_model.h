@@ -4,14 +4,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console_host.h"
 #include "platform/terminal_sink.h"
 
 namespace quillix {
 
 inline constexpr int key_label_width = 8;
 
-// The text screen: R rows of C columns. Rows 1 to R-1 scroll; row R shows
-// only the key-label line. After a character is written in column C the
+// The text screen: R rows of C columns, at most largest_rows x
+// largest_columns of a larger window. Rows 1 to R-1 scroll; row R shows
+// only the key-label line. A window of one row has no bottom row: its one
+// row scrolls, and the key-label line is not shown. After a character is written in column C the
 // cursor's column is C+1 (a pending wrap) and the next printable character
 // first performs a line end. The model is authoritative; every change also
 // goes to the sink.
@@ -21,7 +24,7 @@ class ScreenModel {
 
   int rows() const { return rows_; }
   int columns() const { return columns_; }
-  int last_scrolling_row() const { return rows_ - 1; }
+  int last_scrolling_row() const { return rows_ > 1 ? rows_ - 1 : 1; }
   int cursor_row() const { return row_; }
   int cursor_column() const { return column_; }
   std::uint8_t cell(int row, int column) const;
@@ -62,6 +65,7 @@ class ScreenModel {
   void finish(CursorShape shape);
 
  private:
+  bool has_bottom_row() const { return rows_ > 1; }
   void draw_bottom_row();
   void repaint();
   std::uint8_t& at(int row, int column);

@@ -1,6 +1,6 @@
 #include "platform/key_decoder.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <iterator>
 #include <string_view>
 
@@ -11,6 +11,25 @@ namespace {
 
 constexpr char esc = 0x1B;
 
+// No key sequence a terminal sends is longer: the bytes of a longer one are
+// dropped up to its end, so that what is held stays small whatever comes.
+constexpr std::size_t longest_sequence = 64;
+
+// Numbers in a sequence stop growing here: no key has a larger one, and a
+// larger one names no key.
+constexpr int largest_number = 9999;
+
+// The number at the start of text (its leading digits; none is 0), held at
+// largest_number.
+int leading_number(std::string_view text) {
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') break;
+    n = std::min(n * 10 + (c - '0'), largest_number);
+  }
+  return n;
+}
+
 // The numbers of a parameter string "a;b": the first (default 1) and the
 // modifier (default 1: none; 2 Shift, 3 Alt, 5 Ctrl, and their sums).
 struct Parameters {
@@ -18,21 +37,25 @@ struct Parameters {
   int modifier = 1;
 };
 
-Parameters parse_parameters(const std::string& text) {
+Parameters parse_parameters(std::string_view text) {
   Parameters p;
   const auto semicolon = text.find(';');
-  const std::string first = text.substr(0, semicolon);
-  if (!first.empty()) p.first = std::atoi(first.c_str());
-  if (semicolon != std::string::npos) p.modifier = std::atoi(text.c_str() + semicolon + 1);
+  const std::string_view first = text.substr(0, semicolon);
+  if (!first.empty()) p.first = leading_number(first);
+  if (semicolon != std::string_view::npos) p.modifier = leading_number(text.substr(semicolon + 1));
   if (p.modifier < 1) p.modifier = 1;
   return p;
 }
 
-// xterm's modifier parameter: 1 plus the sum of 1 Shift, 2 Alt, 4 Ctrl.
+// xterm's modifier parameter: 1 plus the sum of 1 Shift, 2 Alt, 4 Ctrl and
+// 8 Meta, so 1 to 16; the parameter is in that range.
 Modifiers modifiers_of(int parameter) {
   const int bits = parameter - 1;
   return Modifiers{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
 }
+
+// Whether a modifier parameter is one a terminal sends.
+bool known_modifier(int parameter) { return parameter >= 1 && parameter <= 16; }
 
 KeyEvent named(KeyName name, int modifier) { return KeyEvent::named(name, modifiers_of(modifier)); }
 
@@ -92,8 +115,9 @@ int modifier_of_rxvt_final(char final_byte) {
 
 // The key of a complete CSI sequence, from its parameters and final byte
 // ("1;5" and 'D' for Ctrl-Left).
-KeyEvent key_for_csi(const std::string& parameters, char final_byte) {
+KeyEvent key_for_csi(std::string_view parameters, char final_byte) {
   const Parameters p = parse_parameters(parameters);
+  if (!known_modifier(p.modifier)) return KeyEvent::named(KeyName::unknown);
   if (final_byte == '~' || final_byte == '^' || final_byte == '$' || final_byte == '@') {
     const int modifier = final_byte == '~' ? p.modifier : modifier_of_rxvt_final(final_byte);
     return numbered_key(p.first, modifier);
@@ -107,9 +131,10 @@ KeyEvent key_for_csi(const std::string& parameters, char final_byte) {
 }
 
 // The key of an SS3 sequence (ESC O, optional modifier digits, final byte).
-KeyEvent key_for_ss3(const std::string& parameters, char final_byte) {
+KeyEvent key_for_ss3(std::string_view parameters, char final_byte) {
   // Old xterms put the modifier alone between ESC O and the final byte.
-  const int modifier = parameters.empty() ? 1 : std::atoi(parameters.c_str());
+  const int modifier = std::max(leading_number(parameters), 1);
+  if (!known_modifier(modifier)) return KeyEvent::named(KeyName::unknown);
   if (auto key = cursor_block_key(final_byte, modifier)) return *key;
   switch (final_byte) {
     case 'c': return named(KeyName::right, 5);  // rxvt Ctrl-Right
@@ -141,11 +166,27 @@ KeyDecoder::KeyDecoder(std::vector<std::pair<std::string, KeyEvent>> declared, s
     : declared_(std::move(declared)), erase_char_(erase_char), utf8_(utf8) {}
 
 std::optional<KeyEvent> KeyDecoder::next(bool more_may_come) {
+  drop_rest_of_cut_sequence();
   if (pending_.empty()) return std::nullopt;
   std::optional<Match> match = decode(pending_, more_may_come);
   if (!match) return std::nullopt;
   pending_.erase(0, match->length);
+  in_cut_sequence_ = match->cut;
+  drop_rest_of_cut_sequence();
   return match->key;
+}
+
+// The rest of a sequence cut at its longest: its parameter and
+// intermediate bytes and its final byte, as far as they have come.
+void KeyDecoder::drop_rest_of_cut_sequence() {
+  if (!in_cut_sequence_) return;
+  std::size_t i = 0;
+  while (i < pending_.size() && (is_parameter_byte(pending_[i]) || is_intermediate_byte(pending_[i]))) ++i;
+  if (i < pending_.size()) {
+    if (is_final_byte(pending_[i])) ++i;
+    in_cut_sequence_ = false;
+  }
+  pending_.erase(0, i);
 }
 
 std::optional<KeyDecoder::Match> KeyDecoder::decode(const std::string& bytes, bool more_may_come) const {
@@ -201,15 +242,17 @@ std::optional<KeyDecoder::Match> KeyDecoder::decode_escape(const std::string& by
       if (f >= 'A' && f <= 'E') return Match{KeyEvent::function(f - 'A' + 1), 4};
       return Match{KeyEvent::named(KeyName::unknown), 4};
     }
+    const std::size_t end = std::min(bytes.size(), longest_sequence);
     std::size_t i = 2;
-    while (i < bytes.size() && is_parameter_byte(bytes[i])) ++i;
+    while (i < end && is_parameter_byte(bytes[i])) ++i;
     // rxvt ends its Shift forms with '$', which the grammar counts as an
     // intermediate byte; right after the parameters it ends the key.
-    if (i < bytes.size() && bytes[i] == '$' && i > 2) {
-      return Match{key_for_csi(bytes.substr(2, i - 2), '$'), i + 1};
+    if (i < end && bytes[i] == '$' && i > 2) {
+      return Match{key_for_csi(std::string_view(bytes).substr(2, i - 2), '$'), i + 1};
     }
     const std::size_t parameters_end = i;
-    while (i < bytes.size() && is_intermediate_byte(bytes[i])) ++i;
+    while (i < end && is_intermediate_byte(bytes[i])) ++i;
+    if (i >= longest_sequence) return Match{KeyEvent::named(KeyName::unknown), i, true};
     if (i >= bytes.size()) {
       if (more_may_come) return std::nullopt;
       return Match{KeyEvent::named(KeyName::unknown), bytes.size()};
@@ -217,25 +260,30 @@ std::optional<KeyDecoder::Match> KeyDecoder::decode_escape(const std::string& by
     if (!is_final_byte(bytes[i]))
       return Match{KeyEvent::named(KeyName::unknown), i};  // broken: drop what was read
     if (i > parameters_end) return Match{KeyEvent::named(KeyName::unknown), i + 1};  // intermediates: unknown
-    return Match{key_for_csi(bytes.substr(2, parameters_end - 2), bytes[i]), i + 1};
+    return Match{key_for_csi(std::string_view(bytes).substr(2, parameters_end - 2), bytes[i]), i + 1};
   }
   if (second == 'O') {
+    const std::size_t end = std::min(bytes.size(), longest_sequence);
     std::size_t i = 2;
-    while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') ++i;
+    while (i < end && bytes[i] >= '0' && bytes[i] <= '9') ++i;
+    if (i >= longest_sequence) return Match{KeyEvent::named(KeyName::unknown), i, true};
     if (i >= bytes.size()) {
       if (more_may_come) return std::nullopt;
       return Match{KeyEvent::character('O', Modifiers{false, true, false}), 2};  // Alt-O
     }
-    return Match{key_for_ss3(bytes.substr(2, i - 2), bytes[i]), i + 1};
+    return Match{key_for_ss3(std::string_view(bytes).substr(2, i - 2), bytes[i]), i + 1};
   }
   if (second == esc) {
+    // A third ESC: the first is the Esc key on its own, so that a run of
+    // them is taken one at a time.
+    if (bytes.size() >= 3 && bytes[2] == esc) return Match{KeyEvent::named(KeyName::escape), 1};
     // ESC before another sequence: Alt with that key.
     std::optional<Match> inner = decode_escape(bytes.substr(1), more_may_come);
     if (!inner) return std::nullopt;
     if (inner->length > 1) {
       KeyEvent key = inner->key;
       key.modifiers.alt = true;
-      return Match{key, inner->length + 1};
+      return Match{key, inner->length + 1, inner->cut};
     }
     return Match{KeyEvent::named(KeyName::escape), 1};
   }

@@ -21,7 +21,11 @@ class KeyDecoder {
 
   void feed(std::uint8_t byte) { pending_.push_back(static_cast<char>(byte)); }
   bool has_pending() const { return !pending_.empty(); }
-  void clear() { pending_.clear(); }
+  std::size_t pending_size() const { return pending_.size(); }
+  void clear() {
+    pending_.clear();
+    in_cut_sequence_ = false;
+  }
 
   // The next whole key, if the bytes held make one. With more_may_come, an
   // incomplete sequence (a lone ESC among them) waits for more bytes;
@@ -32,7 +36,9 @@ class KeyDecoder {
   struct Match {
     KeyEvent key;
     std::size_t length;  // how many of the bytes held it took
+    bool cut = false;    // a sequence longer than any key: its rest is dropped as it comes
   };
+  void drop_rest_of_cut_sequence();
   std::optional<Match> decode(const std::string& bytes, bool more_may_come) const;
   std::optional<Match> decode_escape(const std::string& bytes, bool more_may_come) const;
   std::optional<Match> decode_utf8(const std::string& bytes, bool more_may_come) const;
@@ -41,6 +47,7 @@ class KeyDecoder {
   std::uint8_t erase_char_;
   bool utf8_;
   std::string pending_;
+  bool in_cut_sequence_ = false;
 };
 
 }  // namespace quillix::host

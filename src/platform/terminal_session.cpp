@@ -16,6 +16,7 @@
 
 #include "platform/fd_output.h"
 #include "platform/key_decoder.h"
+#include "platform/line_terminal_output.h"
 #include "platform/raw_mode.h"
 #include "platform/stream_keys.h"
 #include "platform/terminal_keys.h"
@@ -36,9 +37,10 @@ struct SavedTerminal {
   bool screen_modes_saved = false;
   termios screen_modes{};
   termios screen_quiet{};
-  char give_back[512]{};
+  // The session's own strings, whatever their length; only read here.
+  const char* give_back = nullptr;
   std::size_t give_back_size = 0;
-  char resume[256]{};
+  const char* resume = nullptr;
   std::size_t resume_size = 0;
   bool active = false;
 };
@@ -193,17 +195,12 @@ void remove_handlers() {
   wake_fd = -1;
 }
 
-// The window's size, where the terminal tells it.
+// The window's size, where the terminal tells it (0 is a size not set).
 std::optional<TerminalChange> window_size(int fd) {
   winsize size{};
-  if (fd < 0 || ::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row <= 1 || size.ws_col == 0)
+  if (fd < 0 || ::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
     return std::nullopt;
   return TerminalChange{size.ws_row, size.ws_col};
-}
-
-void copy_into(char* buffer, std::size_t capacity, std::size_t& size, const std::string& text) {
-  size = std::min(text.size(), capacity);
-  std::memcpy(buffer, text.data(), size);
 }
 
 // The device number of the terminal on fd. Asked of the terminal itself:
@@ -274,6 +271,15 @@ void TerminalSession::open_screen(int screen_fd, const TerminalCapabilities& cap
     sink_ = std::make_unique<NullSink>();
     return;
   }
+  if (!caps.addresses_cursor()) {
+    // A terminal that cannot place its cursor cannot hold the screen: the
+    // dialogue runs there as on a redirected output, and the answers are
+    // shown on it as a line terminal shows them.
+    line_screen_ = std::make_unique<LineTerminalOutput>(screen_fd, utf8, flags_.output_is_console);
+    flags_.output_is_console = false;
+    sink_ = std::make_unique<NullSink>();
+    return;
+  }
   auto output = std::make_unique<TerminalOutput>(screen_fd, size_.rows, size_.columns, caps, utf8);
   output->start();
   output_ = output.get();
@@ -308,14 +314,21 @@ void TerminalSession::open_keyboard(const TerminalCapabilities& caps, bool utf8)
 
 void TerminalSession::prepare_signal_bytes() {
   if (output_ == nullptr) return;
-  // The handlers must not meet bytes half written.
+  // Made whole first (which may allocate), then swapped in with every
+  // signal blocked, so that a handler meets either the old bytes or the new
+  // ones, never a pointer without its size. The old ones are freed after.
+  std::string give_back = output_->give_back_sequence(size_.rows);
+  std::string resume = output_->resume_sequence(size_.rows);
   sigset_t all;
   sigset_t before;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &before);
-  copy_into(saved.give_back, sizeof saved.give_back, saved.give_back_size,
-            output_->give_back_sequence(size_.rows));
-  copy_into(saved.resume, sizeof saved.resume, saved.resume_size, output_->resume_sequence(size_.rows));
+  give_back_bytes_.swap(give_back);
+  resume_bytes_.swap(resume);
+  saved.give_back = give_back_bytes_.data();
+  saved.give_back_size = give_back_bytes_.size();
+  saved.resume = resume_bytes_.data();
+  saved.resume_size = resume_bytes_.size();
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 

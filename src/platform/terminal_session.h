@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "platform/console_host.h"
 #include "platform/key_source.h"
@@ -15,14 +16,15 @@ class TerminalCapabilities;
 // terminal of standard output, else the keyboard's terminal through standard
 // input when that is open for writing, else /dev/tty, else none; never a
 // terminal opened by its name), the keyboard in raw mode or the redirected
-// standard input, and standard output. Raw mode is entered here and left
-// here, on every way the run can end: the normal restore; every signal whose
-// default ends the process, crashes included (restore, then die of the
-// signal); and around a stop (left at SIGTSTP, entered again at SIGCONT, or
-// at once when the stop did not happen; the screen is then drawn again
-// whole). A signal ignored when the program started stays ignored. A change
-// of the window's size, or a continue, ends the wait for a key even when it
-// comes just before the wait begins.
+// standard input, and standard output. A terminal without cursor addressing
+// is a line screen, and standard output on it counts as redirected. Raw mode
+// is entered here and left here, on every way the run can end: the normal
+// restore; every signal whose default ends the process, crashes included
+// (restore, then die of the signal); and around a stop (left at SIGTSTP,
+// entered again at SIGCONT, or at once when the stop did not happen; the
+// screen is then drawn again whole). A signal ignored when the program
+// started stays ignored. A change of the window's size, or a continue, ends
+// the wait for a key even when it comes just before the wait begins.
 class TerminalSession final : public ConsoleHost {
  public:
   static std::unique_ptr<TerminalSession> start();
@@ -37,6 +39,7 @@ class TerminalSession final : public ConsoleHost {
 
   std::optional<TerminalChange> take_change() override;
   void restore() override;
+  LineTerminal* line_screen() override { return line_screen_.get(); }
 
  private:
   TerminalSession() = default;
@@ -50,11 +53,15 @@ class TerminalSession final : public ConsoleHost {
 
   ConsoleFlags flags_;
   std::unique_ptr<TerminalSink> sink_;
-  TerminalOutput* output_ = nullptr;  // the sink, when there is a screen
+  std::unique_ptr<LineTerminal> line_screen_;  // the screen, when it cannot hold the model
+  TerminalOutput* output_ = nullptr;           // the sink, when there is a screen
   int screen_fd_ = -1;
   TerminalChange size_{0, 0};
   std::unique_ptr<KeySource> keys_;
   std::unique_ptr<OutputStream> out_;
+  // The bytes the signal handlers send, kept for them here.
+  std::string give_back_bytes_;
+  std::string resume_bytes_;
   bool restored_ = false;
 };
 

@@ -18,8 +18,9 @@ class TerminalSink {
   // Blanks a row from a column to its end.
   virtual void clear_to_end_of_row(int row, int column) = 0;
   // Moves the scrolling area, rows 1 to bottom, up by one row, a blank row
-  // coming in at its bottom.
-  virtual void scroll_area_up(int bottom) = 0;
+  // coming in at its bottom. False when the terminal has no way to: the
+  // screen is then drawn again whole.
+  virtual bool scroll_area_up(int bottom) = 0;
   // The window now has rows x columns: the scrolling area is rows 1..R-1 of
   // it. What was drawn is not known to be there any more.
   virtual void resize(int rows, int columns) = 0;
@@ -34,7 +35,7 @@ class NullSink final : public TerminalSink {
   void clear_all() override {}
   void put(int, int, std::uint8_t) override {}
   void clear_to_end_of_row(int, int) override {}
-  void scroll_area_up(int) override {}
+  bool scroll_area_up(int) override { return true; }
   void resize(int, int) override {}
   void finish(int, int, CursorShape) override {}
 };

@@ -18,6 +18,8 @@ std::string string_capability(const char* name) {
   return without_padding(value);
 }
 
+bool flag_capability(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
+
 std::string with_parameters(const std::string& cap, long a, long b = 0) {
   if (cap.empty()) return {};
   char* out = tiparm(cap.c_str(), a, b);
@@ -79,38 +81,63 @@ std::string without_padding(std::string_view capability) {
   return out;
 }
 
-TerminalCapabilities TerminalCapabilities::ecma48() { return TerminalCapabilities{}; }
+TerminalCapabilities TerminalCapabilities::ecma48() {
+  // Moved in as strings: g++ 12 at -O3 takes assigning short literals for
+  // an overlapping copy (a -Wrestrict false positive).
+  using namespace std::string_literals;
+  TerminalCapabilities caps;
+  caps.ecma48_ = true;
+  caps.clear_all = "\x1b[H\x1b[2J"s;
+  caps.clear_to_eol = "\x1b[K"s;
+  caps.index_down = "\n"s;
+  caps.hide_cursor = "\x1b[?25l"s;
+  caps.normal_cursor = "\x1b[?25h"s;
+  caps.normal_colours = "\x1b[0;39;49m"s;
+  caps.reset_attributes = "\x1b[0m"s;
+  caps.save_position =
+      "\x1b"
+      "7"s;
+  caps.restore_position =
+      "\x1b"
+      "8"s;
+  return caps;
+}
 
 TerminalCapabilities TerminalCapabilities::load(int fd) {
-  TerminalCapabilities caps = ecma48();
   int status = 0;
-  if (setupterm(nullptr, fd, &status) != 0) return caps;
-  caps.parametrized_by_terminfo_ = true;
-  const auto take = [](std::string& field, const char* name) {
-    std::string value = string_capability(name);
-    if (!value.empty()) field = value;
-  };
+  if (setupterm(nullptr, fd, &status) != 0) return ecma48();
+  TerminalCapabilities caps;
+  caps.last_cell_scrolls_ = flag_capability("am") && !flag_capability("xenl");
   caps.cup_ = string_capability("cup");
   caps.csr_ = string_capability("csr");
-  take(caps.clear_all, "clear");
-  take(caps.clear_to_eol, "el");
-  take(caps.index_down, "ind");
-  take(caps.hide_cursor, "civis");
-  take(caps.normal_cursor, "cnorm");
-  take(caps.save_position, "sc");
-  take(caps.restore_position, "rc");
-  take(caps.reset_attributes, "sgr0");
-  caps.cvvis_ = string_capability("cvvis");
-  caps.cnorm_ = caps.normal_cursor;
+  caps.delete_row_ = string_capability("dl1");
+  if (caps.delete_row_.empty()) caps.delete_row_ = with_parameters(string_capability("dl"), 1);
+  caps.insert_row_ = string_capability("il1");
+  if (caps.insert_row_.empty()) caps.insert_row_ = with_parameters(string_capability("il"), 1);
+  caps.clear_all = string_capability("clear");
+  caps.clear_to_eol = string_capability("el");
+  caps.index_down = string_capability("ind");
+  // A cursor hidden is shown again by cnorm: without it, it is never hidden.
+  caps.normal_cursor = string_capability("cnorm");
+  if (!caps.normal_cursor.empty()) {
+    caps.hide_cursor = string_capability("civis");
+    caps.cvvis_ = string_capability("cvvis");
+  }
+  caps.save_position = string_capability("sc");
+  caps.restore_position = string_capability("rc");
+  if (caps.save_position.empty() || caps.restore_position.empty()) {
+    caps.save_position.clear();
+    caps.restore_position.clear();
+  }
+  caps.reset_attributes = string_capability("sgr0");
   caps.ss_ = string_capability("Ss");
+  caps.se_ = string_capability("Se");
   caps.keypad_on = string_capability("smkx");
   caps.keypad_off = string_capability("rmkx");
   caps.acsc_ = string_capability("acsc");
   caps.enable_line_drawing = string_capability("enacs");
   caps.smacs_ = string_capability("smacs");
   caps.rmacs_ = string_capability("rmacs");
-  const std::string se = string_capability("Se");
-  if (!se.empty()) caps.normal_cursor += se;
   // The dialogue's plain text shows in the terminal's own default colours,
   // so that it looks as the user's terminal looks (light or dark) and
   // nothing stays painted after the run.
@@ -125,29 +152,35 @@ TerminalCapabilities TerminalCapabilities::load(int fd) {
     std::string sequence = string_capability(name);
     if (!sequence.empty()) caps.keys.emplace_back(std::move(sequence), KeyEvent::function(f));
   }
+  // Everything is in the strings now; the parameters are filled in without
+  // the entry (tiparm needs none), so it is freed.
+  del_curterm(cur_term);
   return caps;
 }
 
 std::string TerminalCapabilities::move_to(int row, int column) const {
-  if (parametrized_by_terminfo_ && !cup_.empty()) return with_parameters(cup_, row - 1, column - 1);
+  if (!ecma48_) return with_parameters(cup_, row - 1, column - 1);
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
 std::string TerminalCapabilities::scroll_region(int top, int bottom) const {
-  if (parametrized_by_terminfo_ && !csr_.empty()) return with_parameters(csr_, top - 1, bottom - 1);
+  if (!ecma48_) return with_parameters(csr_, top - 1, bottom - 1);
   return "\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
 }
 
 // A thin underline is DECSCUSR 4, a taller block DECSCUSR 2.
 std::string TerminalCapabilities::underline_shape() const { return with_parameters(ss_, 4); }
 std::string TerminalCapabilities::block_shape() const { return with_parameters(ss_, 2); }
+std::string TerminalCapabilities::default_shape() const {
+  if (ss_.empty()) return {};
+  return se_.empty() ? with_parameters(ss_, 0) : se_;
+}
 
 // Without Ss the terminal's normal cursor is the underline (the Linux
 // console's is one) and the very visible cursor the block.
 std::string TerminalCapabilities::show_cursor(bool block) const {
-  const std::string& visible = cnorm_.empty() ? normal_cursor : cnorm_;
-  if (block && ss_.empty() && !cvvis_.empty()) return visible + cvvis_;
-  return visible;
+  if (block && ss_.empty() && !cvvis_.empty()) return normal_cursor + cvvis_;
+  return normal_cursor;
 }
 
 std::string TerminalCapabilities::line_drawing(char letter) const {

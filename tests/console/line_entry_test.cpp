@@ -93,6 +93,77 @@ TEST(LineEntry, CtrlTSwitchesTheKeyLabelLine) {
   EXPECT_EQ(fake.screen.row_text(25), "");
 }
 
+// A screen that is a line terminal, recording what it is sent; where it is
+// standard output too, into standard output's record.
+class RecordingLineTerminal final : public LineTerminal, public ConsoleHost {
+ public:
+  RecordingLineTerminal(std::string& record, bool is_standard_output)
+      : record_(record), is_standard_output_(is_standard_output) {}
+  void write(std::string_view bytes) override { record_.append(bytes); }
+  bool is_standard_output() const override { return is_standard_output_; }
+  std::optional<TerminalChange> take_change() override { return std::nullopt; }
+  void restore() override {}
+  LineTerminal* line_screen() override { return this; }
+
+ private:
+  std::string& record_;
+  bool is_standard_output_;
+};
+
+// The keyboard a terminal, the screen a line terminal: the dialogue runs as
+// on a redirected output, and the echo shows what needs no cursor
+// movement: characters added at the end as they come, any other change as
+// the whole line again on a new line.
+TEST(LineEntry, OnALineTerminalTheEchoShowsWhatNeedsNoCursorMovement) {
+  struct Case {
+    bool screen_is_output;
+    std::string output;  // standard output
+    std::string screen;  // the line terminal, when it is not standard output
+  };
+  const Case cases[] = {
+      {true, "Enter source file:hlp.txx\r\nhlp.txt\r\nhelp.txt\r\n", ""},
+      {false, "Enter source file:help.txt\r\n", "hlp.txx\r\nhlp.txt\r\nhelp.txt\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::string screen;
+    testing::StringOutput out;
+    RecordingLineTerminal line(c.screen_is_output ? out.text : screen, c.screen_is_output);
+    NullSink sink;
+    ScreenModel model(25, 80, sink);
+    testing::ScriptedKeys keys;
+    Console console(ConsoleFlags{true, false}, model, keys, out, &line);
+    console.print_text("Enter source file:");
+    keys.type("hlp.txx\bt");
+    keys.press(host::KeyEvent::named(host::KeyName::home));
+    keys.press(host::KeyEvent::named(host::KeyName::right));
+    keys.press(host::KeyEvent::named(host::KeyName::insert));
+    keys.type("e\r");
+    EXPECT_EQ(console.read_answer_line(), "help.txt");
+    console.line_end();
+    EXPECT_EQ(out.text, c.output);
+    EXPECT_EQ(screen, c.screen);
+    EXPECT_EQ(model.row_text(1), "") << "the screen model drawn";
+  }
+}
+
+// What the SCRN: device writes shows on the line terminal, and so does
+// what the CONS: device writes where standard output is that terminal.
+TEST(LineEntry, TheDevicesWriteToTheLineTerminal) {
+  for (const bool screen_is_output : {true, false}) {
+    std::string screen;
+    testing::StringOutput out;
+    RecordingLineTerminal line(screen, screen_is_output);
+    NullSink sink;
+    ScreenModel model(25, 80, sink);
+    testing::ScriptedKeys keys;
+    Console console(ConsoleFlags{true, false}, model, keys, out, &line);
+    console.write_screen("scrn\r\n");
+    console.write_direct("cons\x1b");
+    EXPECT_EQ(screen, screen_is_output ? "scrn\r\ncons\x1b" : "scrn\r\n");
+    EXPECT_EQ(out.text, screen_is_output ? "" : "cons\x1b");
+  }
+}
+
 TEST(LineEntry, InputEndingBeforeEnterDropsTheLineWithFailure62) {
   FakeConsole fake(testing::redirected);
   fake.keys.type("partial");

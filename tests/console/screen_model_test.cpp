@@ -51,6 +51,69 @@ TEST(ScreenModel, KeyLabelLineHasOneFieldPerEightColumns) {
   EXPECT_EQ(screen.row_text(25), "");
 }
 
+// Whatever size a terminal reports, the screen drawn has a bounded number
+// of cells (at most largest_rows x largest_columns) and at least one row to
+// scroll; typing, scrolling and resizing work on it.
+TEST(ScreenModel, EverySizeATerminalCanReportIsDrawnWithinBounds) {
+  struct Size {
+    int rows;
+    int columns;
+    int drawn_rows;
+    int drawn_columns;
+  };
+  const Size sizes[] = {
+      {65535, 65535, largest_rows, largest_columns},
+      {65535, 80, largest_rows, 80},
+      {25, 65535, 25, largest_columns},
+      {1001, 1001, largest_rows, largest_columns},
+      {1000, 1000, 1000, 1000},
+      {0, 0, 1, 1},
+      {-1, -1, 1, 1},
+      {2147483647, 2147483647, largest_rows, largest_columns},
+  };
+  for (const Size& size : sizes) {
+    NullSink sink;
+    ScreenModel screen(size.rows, size.columns, sink);
+    EXPECT_EQ(screen.rows(), size.drawn_rows) << size.rows;
+    EXPECT_EQ(screen.columns(), size.drawn_columns) << size.columns;
+    screen.set_key_labels(true);
+    screen.write_text("Enter source file:");
+    for (int i = 0; i < 3; ++i) screen.line_end();
+    screen.write_text("x");
+    EXPECT_EQ(screen.cell(screen.cursor_row(), screen.cursor_column() - 1), 'x');
+    // From the huge size to a small one and back again.
+    screen.resize(25, 80);
+    EXPECT_EQ(screen.rows(), 25);
+    screen.resize(size.rows, size.columns);
+    EXPECT_EQ(screen.rows(), size.drawn_rows);
+    EXPECT_EQ(screen.columns(), size.drawn_columns);
+    EXPECT_EQ(screen.cell(screen.cursor_row(), screen.cursor_column() - 1), 'x');
+  }
+}
+
+// One row is all a window may have: it is the scrolling area, and there is
+// no bottom row for the key labels to take.
+TEST(ScreenModel, AWindowOfOneRowScrollsItsOnlyRow) {
+  NullSink sink;
+  ScreenModel screen(1, 20, sink);
+  EXPECT_EQ(screen.rows(), 1);
+  EXPECT_EQ(screen.last_scrolling_row(), 1);
+  screen.set_key_labels(true);
+  EXPECT_EQ(screen.row_text(1), "");
+  screen.write_text("banner");
+  screen.line_end();
+  EXPECT_EQ(screen.row_text(1), "");
+  screen.write_text("Prompt:");
+  EXPECT_EQ(screen.row_text(1), "Prompt:");
+  EXPECT_EQ(screen.cursor_row(), 1);
+  // Larger again: the labels show on the new bottom row.
+  screen.resize(3, 20);
+  EXPECT_EQ(screen.row_text(1), "Prompt:");
+  EXPECT_EQ(screen.row_text(3), "1       2");
+  screen.resize(1, 20);
+  EXPECT_EQ(screen.row_text(1), "Prompt:");
+}
+
 TEST(PrintLine, ATextLongerThanTheRestOfTheRowStartsOnANewRow) {
   FakeConsole fake(on_console, 25, 20);
   fake.console.print_text("Prompt:");

@@ -11,7 +11,9 @@
 #include <thread>
 
 #include "support/run_program.h"
+#include "support/screen_rows.h"
 #include "support/temp_dir.h"
+#include "support/terminfo_entry.h"
 #include "support/tmux_terminal.h"
 
 namespace quillix {
@@ -124,6 +126,142 @@ INSTANTIATE_TEST_SUITE_P(
       std::string name = std::string(info.param.term) + "_" + info.param.locale + "_" +
                          std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+// The smallest windows, as started or after a resize from 25 rows: with
+// one or two rows the scrolling area is row 1 alone, and a line end there
+// clears it instead of leaving the earlier text to be written over; a
+// window of one row has no bottom row for the key labels.
+struct SmallWindow {
+  int rows;
+  int rows_at_start;
+  std::vector<std::string> at_the_prompt;         // "help.txt" typed
+  std::vector<std::string> at_the_second_prompt;  // the key labels switched on
+  std::vector<std::string> after_the_run;
+};
+
+void PrintTo(const SmallWindow& w, std::ostream* out) {
+  *out << w.rows << " rows, " << w.rows_at_start << " at the start";
+}
+
+const std::string labels = "1       2       3       4       5       6       7       8       9       10";
+
+class SmallWindows : public InTmux, public ::testing::WithParamInterface<SmallWindow> {};
+
+TEST_P(SmallWindows, ScrollTheirOneRowAreaByClearingIt) {
+  const SmallWindow& w = GetParam();
+  start("TERM=tmux-256color LC_ALL=C.UTF-8", 80, w.rows_at_start, "printf 'shell after the run'; ");
+  ASSERT_TRUE(terminal_->wait_for_text("Enter source file:"));
+  terminal_->type("help");
+  ASSERT_TRUE(terminal_->wait_for_text("Enter source file:help"));
+  if (w.rows != w.rows_at_start) {
+    terminal_->resize(80, w.rows);
+    ASSERT_TRUE(testing::wait_until([&] { return terminal_->screen().size() == w.at_the_prompt.size(); }));
+  }
+  terminal_->type(".txt");
+  ASSERT_TRUE(terminal_->wait_for_text("Enter source file:help.txt"));
+  EXPECT_EQ(terminal_->screen(), w.at_the_prompt);
+  terminal_->keys({"Enter"});
+  ASSERT_TRUE(terminal_->wait_for_text("Enter target file:"));
+  terminal_->keys({"C-t"});
+  if (w.rows > 1) {
+    ASSERT_TRUE(terminal_->wait_for_row(w.rows, labels));
+  }
+  EXPECT_EQ(terminal_->screen(), w.at_the_second_prompt);
+  answer("out.hlp");
+  answer("1");
+  EXPECT_EQ(exit_status(), 0);
+  EXPECT_EQ(read_file(dir_.file("out.hlp")), help_file_of_one);
+  EXPECT_TRUE(modes_given_back());
+  ASSERT_TRUE(terminal_->wait_for_text("shell after the run"));
+  EXPECT_EQ(terminal_->screen(), w.after_the_run);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SmallWindows,
+    ::testing::Values(
+        SmallWindow{1, 1, {"Enter source file:help.txt"}, {"Enter target file:"}, {"shell after the run"}},
+        SmallWindow{2,
+                    2,
+                    {"Enter source file:help.txt", ""},
+                    {"Enter target file:", labels},
+                    {"shell after the run", ""}},
+        SmallWindow{3,
+                    3,
+                    {"", "Enter source file:help.txt", ""},
+                    {"Enter source file:help.txt", "Enter target file:", labels},
+                    {"Enter number of help messages:1", "shell after the run", ""}},
+        SmallWindow{2,
+                    25,
+                    {"Enter source file:help.txt", ""},
+                    {"Enter target file:", labels},
+                    {"shell after the run", ""}},
+        SmallWindow{1, 25, {"Enter source file:help.txt"}, {"Enter target file:"}, {"shell after the run"}}),
+    [](const auto& info) {
+      return std::to_string(info.param.rows) + "_rows" +
+             (info.param.rows == info.param.rows_at_start ? std::string() : "_after_a_resize");
+    });
+
+// An entry without a scrolling region keeps the bottom row out of the
+// scrolling by the other means it has: rows deleted and inserted, else the
+// whole screen scrolled and the bottom row drawn again, else the area drawn
+// again. The screen is the one the full entry gives.
+struct ScrollingMeans {
+  const char* term;
+  const char* source;  // taken from tmux's entry; empty for tmux's own
+};
+
+void PrintTo(const ScrollingMeans& means, std::ostream* out) { *out << means.term; }
+
+class WithoutAScrollingRegion : public InTmux, public ::testing::WithParamInterface<ScrollingMeans> {};
+
+TEST_P(WithoutAScrollingRegion, TheAreaScrollsAndTheBottomRowStays) {
+  std::string environment = std::string("TERM=") + GetParam().term + " LC_ALL=C.UTF-8";
+  if (*GetParam().source != 0) {
+    const std::string terminfo = testing::compile_terminfo(dir_, GetParam().source);
+    ASSERT_FALSE(terminfo.empty()) << read_file(dir_.file("tic.log"));
+    environment += " TERMINFO=" + terminfo;
+  }
+  start(environment, 80, 10, "printf 'shell after the run'; ");
+  ASSERT_TRUE(terminal_->wait_for_text("Enter source file:"));
+  terminal_->keys({"C-t"});
+  ASSERT_TRUE(terminal_->wait_for_row(10, labels));
+  for (int i = 1; i <= 5; ++i) answer("a,b" + std::to_string(i));
+  terminal_->type("help");
+  ASSERT_TRUE(terminal_->wait_for_row(9, "Enter source file:help"));
+  EXPECT_EQ(terminal_->screen(),
+            (std::vector<std::string>{"", "Redo from start", "Enter source file:a,b4", "", "Redo from start",
+                                      "Enter source file:a,b5", "", "Redo from start",
+                                      "Enter source file:help", labels}));
+  answer(".txt");
+  answer("out.hlp");
+  answer("1");
+  EXPECT_EQ(exit_status(), 0);
+  EXPECT_EQ(read_file(dir_.file("out.hlp")), help_file_of_one);
+  EXPECT_TRUE(modes_given_back());
+  ASSERT_TRUE(terminal_->wait_for_text("shell after the run"));
+  const std::vector<std::string> after = terminal_->screen();
+  EXPECT_EQ(testing::row_of(after, 8), "Enter number of help messages:1");
+  EXPECT_EQ(testing::row_of(after, 9), "shell after the run");
+  EXPECT_EQ(testing::row_of(after, 10), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, WithoutAScrollingRegion,
+    ::testing::Values(
+        ScrollingMeans{"tmux-256color", ""},
+        ScrollingMeans{"qx-nocsr",
+                       "qx-nocsr|tmux without a scrolling region,\n\tcsr@,\n\tuse=tmux-256color,\n"},
+        ScrollingMeans{"qx-noscroll",
+                       "qx-noscroll|tmux without a scrolling region or rows to delete and insert,\n"
+                       "\tcsr@, dl@, dl1@, il@, il1@, indn@, rin@,\n\tuse=tmux-256color,\n"},
+        ScrollingMeans{"qx-bare",
+                       "qx-bare|cursor addressing alone,\n\tam, cols#80, lines#24,\n"
+                       "\tbel=^G, cr=\\r,\n\tcup=\\E[%i%p1%d;%p2%dH,\n"}),
+    [](const auto& info) {
+      std::string name = info.param.term;
+      for (char& c : name) c = (c == '-') ? '_' : c;
       return name;
     });
 

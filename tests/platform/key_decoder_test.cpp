@@ -64,5 +64,62 @@ TEST(KeyDecoder, KeysAreNamedWithTheirModifiersNotGivenAMeaning) {
             (std::vector<KeyEvent>{KeyEvent::character('x', {false, true, false}), KeyEvent::character(3)}));
 }
 
+// Numbers past any a key uses, a modifier no terminal sends, and sequences
+// longer than any key: each is one unknown key, whatever its length, and the
+// byte after it is a key of its own. Run under the sanitizers, none of them
+// may overflow.
+TEST(KeyDecoder, HugeNumbersAndEndlessSequencesAreOneUnknownKey) {
+  const std::string digits_without_end(100000, '7');
+  const std::pair<std::string, KeyEvent> cases[] = {
+      {"\x1bO2147483648A", KeyEvent::named(KeyName::unknown)},
+      {"\x1bO4294967297A", KeyEvent::named(KeyName::unknown)},
+      {"\x1bO99999999999999999999999P", KeyEvent::named(KeyName::unknown)},
+      {"\x1bO0A", KeyEvent::named(KeyName::up)},
+      {"\x1bO5A", KeyEvent::named(KeyName::up, ctrl)},
+      {"\x1b[1;2147483648A", KeyEvent::named(KeyName::unknown)},
+      {"\x1b[1;0A", KeyEvent::named(KeyName::up)},
+      {"\x1b[1;17D", KeyEvent::named(KeyName::unknown)},
+      {"\x1b[1;16D", KeyEvent::named(KeyName::left, {true, true, true})},
+      {"\x1b[2147483648~", KeyEvent::named(KeyName::unknown)},
+      {"\x1b[99999999999999999999;5~", KeyEvent::named(KeyName::unknown)},
+      {"\x1b[15;99999999999999999999~", KeyEvent::named(KeyName::unknown)},
+      {"\x1b[99999999999$", KeyEvent::named(KeyName::unknown)},
+      {"\x1b[" + std::string(200, '1') + "D", KeyEvent::named(KeyName::unknown)},
+      {"\x1b[" + std::string(200, ';') + "~", KeyEvent::named(KeyName::unknown)},
+      {"\x1b[1" + std::string(200, ' ') + "q", KeyEvent::named(KeyName::unknown)},
+      {"\x1bO" + std::string(200, '9') + "A", KeyEvent::named(KeyName::unknown)},
+  };
+  for (const auto& [bytes, key] : cases) {
+    EXPECT_EQ(decode(bytes + "x"), (std::vector<KeyEvent>{key, KeyEvent::character('x')}))
+        << testing::PrintToString(bytes.substr(0, 24));
+  }
+  // A sequence that never ends holds no more than a key's worth of bytes:
+  // its digits are dropped as they come, and never typed.
+  KeyDecoder decoder({}, 127, true);
+  decoder.feed(0x1b);
+  decoder.feed('[');
+  std::vector<KeyEvent> keys;
+  for (char c : digits_without_end) {
+    decoder.feed(static_cast<std::uint8_t>(c));
+    while (std::optional<KeyEvent> key = decoder.next(true)) keys.push_back(*key);
+    ASSERT_LT(decoder.pending_size(), 100u);
+  }
+  decoder.feed('A');
+  decoder.feed('y');
+  while (std::optional<KeyEvent> key = decoder.next(false)) keys.push_back(*key);
+  EXPECT_EQ(keys, (std::vector<KeyEvent>{KeyEvent::named(KeyName::unknown), KeyEvent::character('y')}));
+}
+
+// A run of ESC bytes is Esc pressed that many times, taken one at a time
+// (not one nested sequence as deep as the run is long); the last two with
+// a letter are Alt with that letter.
+TEST(KeyDecoder, ARunOfEscapesIsEscKeys) {
+  const std::vector<KeyEvent> keys = decode(std::string(10000, '\x1b') + "z");
+  ASSERT_EQ(keys.size(), 9999u);
+  EXPECT_EQ(keys.front(), KeyEvent::named(KeyName::escape));
+  EXPECT_EQ(keys[9997], KeyEvent::named(KeyName::escape));
+  EXPECT_EQ(keys.back(), KeyEvent::character('z', {false, true, false}));
+}
+
 }  // namespace
 }  // namespace quillix::host

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -220,7 +221,7 @@ PseudoTerminal::PseudoTerminal(const std::string& directory, const TerminalOptio
   if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) throw std::runtime_error("no pty");
   const std::string slave_name = ::ptsname(master_);
   slave_ = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-  winsize size{25, 80, 0, 0};
+  winsize size{static_cast<unsigned short>(options.rows), static_cast<unsigned short>(options.columns), 0, 0};
   ::ioctl(slave_, TIOCSWINSZ, &size);
   termios before{};
   ::tcgetattr(slave_, &before);
@@ -253,6 +254,7 @@ PseudoTerminal::PseudoTerminal(const std::string& directory, const TerminalOptio
     }
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     ::setenv("TERM", options.term.c_str(), 1);
+    for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
     set_limit(RLIMIT_AS, options.memory_limit);
     if (options.terminal_of_another_user) leave_the_terminal_to_its_owner(slave_name);
     pid_t program = 0;
@@ -329,6 +331,15 @@ void PseudoTerminal::type(const std::string& bytes) {
   if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
     throw std::runtime_error("typing failed");
   }
+}
+
+void PseudoTerminal::resize(int rows, int columns) {
+  winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+  ::ioctl(slave_, TIOCSWINSZ, &size);
+}
+
+void PseudoTerminal::signal(int sig) {
+  if (pid_ > 0 && !ended()) ::kill(pid_, sig);
 }
 
 std::string PseudoTerminal::read_until(const std::string& text) {

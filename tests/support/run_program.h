@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillix::testing {
@@ -76,7 +77,11 @@ struct TerminalRun {
 // How the built program is started on a pseudo-terminal.
 struct TerminalOptions {
   std::string term = "xterm-256color";
+  int rows = 25;
+  int columns = 80;
   long memory_limit = -1;
+  // Variables set in the program's environment besides TERM (TERMINFO, LC_ALL …).
+  std::vector<std::pair<std::string, std::string>> environment{};
   std::vector<std::string> arguments{};  // after the program's name
   // Standard output to this file (made new) instead of the terminal.
   std::string output_file{};
@@ -97,8 +102,9 @@ struct TerminalOptions {
   bool as_job = false;
 };
 
-// The built program on a new pseudo-terminal of 25 x 80 as its controlling
-// terminal, standard input and output, typed to and read from as it runs.
+// The built program on a new pseudo-terminal (25 x 80 unless told) as its
+// controlling terminal, standard input and output, typed to and read from
+// as it runs.
 class PseudoTerminal {
  public:
   PseudoTerminal(const std::string& directory, const std::string& term, long memory_limit = -1);
@@ -108,6 +114,10 @@ class PseudoTerminal {
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
   void type(const std::string& bytes);
+  // The window takes a new size (the program is told by SIGWINCH).
+  void resize(int rows, int columns);
+  // Sends the program a signal.
+  void signal(int sig);
   // The bytes the program sent since the last call, read until text has
   // come (or, with empty text, until nothing more comes for a moment).
   std::string read_until(const std::string& text);
