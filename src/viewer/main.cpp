@@ -3,8 +3,10 @@
 // shows it, the help source back. Beside that it checks a help source before
 // it is built, and verifies a help file against the source it came from.
 #include <getopt.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fail/run_failure.h"
@@ -65,6 +68,81 @@ const char* const help_text =
     "the help file is as built), 1 when some entry is not (an error, a\n"
     "difference), 2 for a usage error or a file that cannot be read.\n";
 
+// Standard output through one buffer whose every write is checked. The
+// first failed or short write (or a failed close) is kept with its error
+// number, and nothing is written after it.
+class StandardOutput {
+ public:
+  StandardOutput() { buffer_.reserve(capacity); }
+  StandardOutput(const StandardOutput&) = delete;
+  StandardOutput& operator=(const StandardOutput&) = delete;
+
+  // False once the output has failed.
+  bool write(std::string_view bytes) {
+    if (error_ != 0) return false;
+    if (buffer_.size() + bytes.size() > capacity) flush();
+    if (bytes.size() >= capacity) {
+      write_all(bytes);
+    } else {
+      buffer_.append(bytes);
+    }
+    return error_ == 0;
+  }
+
+  __attribute__((format(printf, 2, 3))) bool print(const char* format, ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    va_end(arguments);
+    std::string text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    text.pop_back();
+    return write(text);
+  }
+
+  // Writes out what is buffered and closes standard output. Returns the
+  // error number of the first failure, or 0.
+  int finish() {
+    flush();
+    if (!closed_) {
+      closed_ = true;
+      // Nothing written to a standard output closed at the start is no
+      // error; anything written to it has failed already.
+      if (::close(STDOUT_FILENO) != 0 && error_ == 0 && errno != EINTR && errno != EBADF) error_ = errno;
+    }
+    return error_;
+  }
+
+  void flush() {
+    if (error_ == 0) write_all(buffer_);
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr std::size_t capacity = std::size_t{64} * 1024;
+
+  void write_all(std::string_view bytes) {
+    while (!bytes.empty() && error_ == 0) {
+      const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error_ = errno;
+      } else if (n == 0) {
+        error_ = ENOSPC;  // a write that takes nothing will take nothing again
+      } else {
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+      }
+    }
+  }
+
+  std::string buffer_;
+  int error_ = 0;
+  bool closed_ = false;
+};
+
 struct Options {
   bool check = false;
   bool strict = false;
@@ -110,23 +188,23 @@ std::string text_of(HelpFileBytes& file, const InspectedEntry& e, std::size_t li
   return file.read_at(e.entry.offset, std::min<std::size_t>(e.entry.length, limit));
 }
 
-void show_table(const std::vector<InspectedEntry>& entries, HelpFileBytes& file) {
-  std::printf("entry  offset  length  text\n");
+void show_table(StandardOutput& out, const std::vector<InspectedEntry>& entries, HelpFileBytes& file) {
+  out.print("entry  offset  length  text\n");
   for (const InspectedEntry& e : entries) {
-    std::printf("%5d  %6u  %6u  ", e.number, e.entry.offset, e.entry.length);
+    out.print("%5d  %6u  %6u  ", e.number, e.entry.offset, e.entry.length);
     if (e.placeholder) {
-      std::printf("placeholder blanks: the run stopped between its passes\n");
+      out.print("placeholder blanks: the run stopped between its passes\n");
       continue;
     }
     if (e.past_end) {
-      std::printf("text reaches past the end of the file (%llu bytes)\n",
-                  static_cast<unsigned long long>(file.size()));
+      out.print("text reaches past the end of the file (%llu bytes)\n",
+                static_cast<unsigned long long>(file.size()));
       continue;
     }
     const std::string start = text_of(file, e, shown_text_bytes + 1);
-    std::printf("\"%s\"", quillix::printable_start(start, shown_text_bytes).c_str());
-    if (e.unsigned_only) std::printf("  offset above 32767: only an unsigned reader reaches it");
-    std::printf("\n");
+    out.print("\"%s\"", quillix::printable_start(start, shown_text_bytes).c_str());
+    if (e.unsigned_only) out.print("  offset above 32767: only an unsigned reader reaches it");
+    out.print("\n");
   }
 }
 
@@ -137,14 +215,15 @@ const char* state_of(const InspectedEntry& e) {
   return "ok";
 }
 
-void show_json(const std::vector<InspectedEntry>& entries, int count, std::uint64_t size) {
-  std::printf("{\"count\": %d, \"size\": %llu, \"entries\": [", count, static_cast<unsigned long long>(size));
+void show_json(StandardOutput& out, const std::vector<InspectedEntry>& entries, int count,
+               std::uint64_t size) {
+  out.print("{\"count\": %d, \"size\": %llu, \"entries\": [", count, static_cast<unsigned long long>(size));
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const InspectedEntry& e = entries[i];
-    std::printf("%s{\"entry\": %d, \"offset\": %u, \"length\": %u, \"state\": \"%s\"}", i == 0 ? "" : ", ",
-                e.number, e.entry.offset, e.entry.length, state_of(e));
+    out.print("%s{\"entry\": %d, \"offset\": %u, \"length\": %u, \"state\": \"%s\"}", i == 0 ? "" : ", ",
+              e.number, e.entry.offset, e.entry.length, state_of(e));
   }
-  std::printf("]}\n");
+  out.print("]}\n");
 }
 
 bool all_readable_entries(const std::vector<InspectedEntry>& entries) {
@@ -155,13 +234,14 @@ bool all_readable_entries(const std::vector<InspectedEntry>& entries) {
 }
 
 // The body behind the table: the help source as the build copied it.
-int recover(HelpFileBytes& file, int count, const std::vector<InspectedEntry>& entries) {
+int recover(StandardOutput& out, HelpFileBytes& file, int count, const std::vector<InspectedEntry>& entries) {
   const std::size_t table_bytes = quillix::table_size(count);
   constexpr std::size_t chunk = std::size_t{64} * 1024;
   for (std::uint64_t at = table_bytes; at < file.size(); at += chunk) {
-    const std::string bytes = file.read_at(at, chunk);
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    if (!out.write(file.read_at(at, chunk))) break;
   }
+  // The source is said to be recovered only once all of it is written.
+  if (out.finish() != 0) return usage_error;
   std::cerr
       << "quillix-inspect: the help source recovered with CR LF line ends; NUL bytes and anything after a "
          "byte 26 in the original are not in a help file\n";
@@ -173,7 +253,7 @@ int recover(HelpFileBytes& file, int count, const std::vector<InspectedEntry>& e
 }
 
 // Whether the help file is byte for byte what the build makes of the source.
-int verify(const std::string& path, int count, const std::string& source_path) {
+int verify(StandardOutput& out, const std::string& path, int count, const std::string& source_path) {
   const std::optional<std::string> source = whole_file(source_path);
   if (!source) return cannot_read(source_path, std::strerror(errno));
   const std::optional<std::string> help_file = whole_file(path);
@@ -183,16 +263,15 @@ int verify(const std::string& path, int count, const std::string& source_path) {
     quillix::BytesSource bytes(*source);
     built = quillix::build_image(bytes, static_cast<std::int16_t>(count));
   } catch (const quillix::RunFailure& failure) {
-    std::printf("%s: quillix stops with failure %d on %s with %d entries\n", path.c_str(), failure.number,
-                source_path.c_str(), count);
+    out.print("%s: quillix stops with failure %d on %s with %d entries\n", path.c_str(), failure.number,
+              source_path.c_str(), count);
     return some_unreadable;
   }
   const std::size_t common = std::min(built.size(), help_file->size());
   std::size_t i = 0;
   while (i < common && built[i] == (*help_file)[i]) ++i;
   if (i == common && built.size() == help_file->size()) {
-    std::printf("%s: as quillix builds it from %s with %d entries\n", path.c_str(), source_path.c_str(),
-                count);
+    out.print("%s: as quillix builds it from %s with %d entries\n", path.c_str(), source_path.c_str(), count);
     return all_readable;
   }
   const auto word = [](const std::string& bytes, std::size_t at) {
@@ -202,22 +281,21 @@ int verify(const std::string& path, int count, const std::string& source_path) {
   const std::size_t table_bytes = quillix::table_size(count);
   if (i < common && i < table_bytes) {
     const std::size_t field = i / 2 * 2;
-    std::printf("%s: entry %zu %s is %u, %s gives %u\n", path.c_str(), i / 4 + 1,
-                (i % 4) < 2 ? "offset" : "length",
-                field + 1 < help_file->size() ? word(*help_file, field) : 0U, source_path.c_str(),
-                word(built, field));
+    out.print("%s: entry %zu %s is %u, %s gives %u\n", path.c_str(), i / 4 + 1,
+              (i % 4) < 2 ? "offset" : "length", field + 1 < help_file->size() ? word(*help_file, field) : 0U,
+              source_path.c_str(), word(built, field));
   } else if (i < common) {
-    std::printf("%s: body byte at position %zu is 0x%02X, %s gives 0x%02X\n", path.c_str(), i,
-                static_cast<std::uint8_t>((*help_file)[i]), source_path.c_str(),
-                static_cast<std::uint8_t>(built[i]));
+    out.print("%s: body byte at position %zu is 0x%02X, %s gives 0x%02X\n", path.c_str(), i,
+              static_cast<std::uint8_t>((*help_file)[i]), source_path.c_str(),
+              static_cast<std::uint8_t>(built[i]));
   } else {
-    std::printf("%s: %zu bytes, %s gives %zu\n", path.c_str(), help_file->size(), source_path.c_str(),
-                built.size());
+    out.print("%s: %zu bytes, %s gives %zu\n", path.c_str(), help_file->size(), source_path.c_str(),
+              built.size());
   }
   return some_unreadable;
 }
 
-int check(const Options& options) {
+int check(StandardOutput& out, const Options& options) {
   if (options.operands.empty() || options.operands.size() > 2)
     return fail_usage("--check takes a source and N");
   const std::string& path = options.operands[0];
@@ -231,15 +309,15 @@ int check(const Options& options) {
   if (!source) return cannot_read(path, std::strerror(errno));
   const quillix::SourceCheck result = quillix::check_source(*source, count, path);
   for (const quillix::Finding& finding : result.findings)
-    std::printf("%s\n", format_finding(path, finding).c_str());
-  std::printf("%s\n", format_summary(path, result.summary).c_str());
+    out.print("%s\n", format_finding(path, finding).c_str());
+  out.print("%s\n", format_summary(path, result.summary).c_str());
   const bool failed =
       result.has(quillix::Severity::error) || (options.strict && result.has(quillix::Severity::warning));
   return failed ? some_unreadable : all_readable;
 }
 
 // Reads the options and operands the GNU way: options anywhere, -- ends them.
-std::optional<Options> parse(int argc, char** argv, int& status) {
+std::optional<Options> parse(StandardOutput& out, int argc, char** argv, int& status) {
   enum {
     check_option = 1,
     strict_option,
@@ -272,11 +350,11 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
       case recover_option: options.recover = true; break;
       case verify_option: options.verify = optarg; break;
       case help_option:
-        std::cout << usage << "\n" << help_text;
+        out.print("%s\n%s", usage, help_text);
         status = all_readable;
         return std::nullopt;
       case version_option:
-        std::cout << "quillix-inspect " QUILLIX_VERSION "\n";
+        out.write("quillix-inspect " QUILLIX_VERSION "\n");
         status = all_readable;
         return std::nullopt;
       default:
@@ -288,14 +366,13 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
   return options;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// One run on the options and operands; its output goes to out.
+int run(StandardOutput& out, int argc, char** argv) {
   int status = all_readable;
-  const std::optional<Options> parsed = parse(argc, argv, status);
+  const std::optional<Options> parsed = parse(out, argc, argv, status);
   if (!parsed) return status;
   const Options& options = *parsed;
-  if (options.check) return check(options);
+  if (options.check) return check(out, options);
   if (options.strict) return fail_usage("--strict goes with --check");
   const int modes =
       int{options.glyphs} + int{options.json} + int{options.recover} + int{options.verify.has_value()};
@@ -315,7 +392,7 @@ int main(int argc, char** argv) {
     wanted = whole_number(operands[2], 1, *count);
     if (!wanted) return fail_usage("K must be a whole number from 1 to N, not '" + operands[2] + "'");
   }
-  if (options.verify) return verify(path, *count, *options.verify);
+  if (options.verify) return verify(out, path, *count, *options.verify);
 
   std::error_code kind_error;
   if (std::filesystem::is_directory(path, kind_error)) return cannot_read(path, std::strerror(EISDIR));
@@ -331,10 +408,10 @@ int main(int argc, char** argv) {
   const std::vector<InspectedEntry>& entries = *inspected;
 
   if (options.json) {
-    show_json(entries, *count, file.size());
+    show_json(out, entries, *count, file.size());
     return all_readable_entries(entries) ? all_readable : some_unreadable;
   }
-  if (options.recover) return recover(file, *count, entries);
+  if (options.recover) return recover(out, file, *count, entries);
   if (wanted) {
     const InspectedEntry& e = entries[static_cast<std::size_t>(*wanted - 1)];
     if (!e.readable()) {
@@ -345,9 +422,23 @@ int main(int argc, char** argv) {
     }
     const std::string text = text_of(file, e, e.entry.length);
     const std::string shown = options.glyphs ? quillix::as_screen_shows(text) : text;
-    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    out.write(shown);
     return all_readable;
   }
-  show_table(entries, file);
+  show_table(out, entries, file);
   return all_readable_entries(entries) ? all_readable : some_unreadable;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  StandardOutput out;
+  const int status = run(out, argc, argv);
+  // A failed or short write, or a failed close, of standard output: what
+  // was asked for did not arrive, whatever the run found.
+  if (const int error = out.finish(); error != 0) {
+    std::cerr << "quillix-inspect: write error: " << std::strerror(error) << "\n";
+    return usage_error;
+  }
+  return status;
 }

@@ -2,11 +2,18 @@
 // a source, the verification of a help file against its source, the source
 // recovered from a help file, a message as the screen shows it, the table
 // as JSON. Run as a user runs them, on help files the build made.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <random>
+#include <sstream>
+#include <vector>
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -202,6 +209,76 @@ TEST_F(HelpAuthor, TheTableAsJsonParsesBack) {
   EXPECT_EQ(in_dir("stopped.hlp 2 --json").status, 1);
   EXPECT_EQ(in_dir("--json --recover ledger.hlp 5").status, 2);
 }
+
+// Runs quillix-inspect in the directory with its standard output on the
+// file given (opened for writing), at most output_limit bytes long when
+// the limit is not negative, the limit's signal ignored, so that a write
+// past it is cut short and the next fails. Standard error is a pipe, which
+// the limit does not cut.
+Outcome run_with_output(const std::string& directory, const std::string& arguments, const std::string& output,
+                        long output_limit) {
+  std::vector<std::string> words;
+  std::istringstream split(arguments);
+  for (std::string word; split >> word;) words.push_back(word);
+  std::vector<char*> argv{const_cast<char*>("quillix-inspect")};
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  int errors[2];
+  if (::pipe(errors) != 0) return {-1, "", "no pipe"};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(errors[1], STDERR_FILENO) < 0 ||
+        ::chdir(directory.c_str()) != 0) {
+      ::_exit(126);
+    }
+    if (output_limit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(output_limit), static_cast<rlim_t>(output_limit)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ::execv(QUILLIX_INSPECT, argv.data());
+    ::_exit(127);
+  }
+  ::close(errors[1]);
+  Outcome outcome{-1, "", ""};
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) != 0;) {
+    if (n > 0) outcome.err.append(buffer, static_cast<std::size_t>(n));
+    if (n < 0 && errno != EINTR) break;
+  }
+  ::close(errors[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (output_limit >= 0) outcome.out = read_file(output);
+  return outcome;
+}
+
+class WriteErrors : public HelpAuthor, public ::testing::WithParamInterface<const char*> {};
+
+// Every use writes more than the 8 bytes the short write lets through.
+TEST_P(WriteErrors, AFullOrShortStandardOutputIsAnErrorAndSaidSo) {
+  constexpr long limit = 8;
+  const Outcome full = run_with_output(dir_.path(), GetParam(), "/dev/full", -1);
+  EXPECT_EQ(full.status, 2);
+  EXPECT_EQ(full.err, "quillix-inspect: write error: No space left on device\n");
+  const Outcome cut = run_with_output(dir_.path(), GetParam(), dir_.file("cut.out"), limit);
+  EXPECT_EQ(cut.status, 2);
+  EXPECT_EQ(cut.err, "quillix-inspect: write error: File too large\n");
+  EXPECT_EQ(cut.out.size(), static_cast<std::size_t>(limit));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryUse, WriteErrors,
+                         ::testing::Values("ledger.hlp 5", "ledger.hlp 5 1", "ledger.hlp 5 1 --glyphs",
+                                           "ledger.hlp 5 --json", "ledger.hlp 5 --recover",
+                                           "ledger.hlp 5 --verify ledger.txt", "--check ledger.txt 5",
+                                           "--help", "--version"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace quillix
