@@ -1,5 +1,6 @@
 #include "helpfile/help_file_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quillix {
@@ -10,14 +11,18 @@ constexpr std::uint16_t largest_signed_offset = 32767;
 
 }  // namespace
 
-std::optional<std::vector<InspectedEntry>> inspect_table(std::string_view table, std::uint64_t file_size,
-                                                         int count) {
-  if (file_size < table_size(count) || table.size() < table_size(count)) return std::nullopt;
+std::vector<InspectedEntry> inspect_entries(std::string_view table, std::uint64_t file_size, int count) {
+  const std::uint64_t present = std::min<std::uint64_t>(file_size, table.size());
   std::vector<InspectedEntry> entries;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(table.data());
   for (int k = 1; k <= count; ++k) {
     InspectedEntry inspected;
     inspected.number = k;
+    if (table_size(k) > present) {
+      inspected.missing = true;
+      entries.push_back(inspected);
+      continue;
+    }
     inspected.entry = entry_at(bytes, k);
     inspected.placeholder = inspected.entry.offset == blank_word && inspected.entry.length == blank_word;
     inspected.past_end = std::uint64_t{inspected.entry.offset} + inspected.entry.length > file_size;
@@ -25,6 +30,12 @@ std::optional<std::vector<InspectedEntry>> inspect_table(std::string_view table,
     entries.push_back(inspected);
   }
   return entries;
+}
+
+std::optional<std::vector<InspectedEntry>> inspect_table(std::string_view table, std::uint64_t file_size,
+                                                         int count) {
+  if (file_size < table_size(count) || table.size() < table_size(count)) return std::nullopt;
+  return inspect_entries(table, file_size, count);
 }
 
 std::string printable_start(std::string_view text, std::size_t limit) {

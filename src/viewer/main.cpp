@@ -153,17 +153,23 @@ struct Options {
   std::vector<std::string> operands;
 };
 
+// A number written in digits alone (after a minus sign where negative
+// numbers are taken): no blanks, no plus sign, no other base.
 std::optional<int> whole_number(const std::string& text, int low, int high) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
+  const std::size_t digits_from = low < 0 && !text.empty() && text[0] == '-' ? 1 : 0;
+  if (text.size() == digits_from || text.find_first_not_of("0123456789", digits_from) != std::string::npos) {
+    return std::nullopt;
+  }
   errno = 0;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (*end != '\0' || errno != 0 || value < low || value > high) return std::nullopt;
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  if (errno != 0 || value < low || value > high) return std::nullopt;
   return static_cast<int>(value);
 }
 
+const char* const try_help = "Try 'quillix-inspect --help' for more information.\n";
+
 int fail_usage(const std::string& message) {
-  std::cerr << "quillix-inspect: " << message << "\n" << usage;
+  std::cerr << "quillix-inspect: " << message << "\n" << try_help;
   return usage_error;
 }
 
@@ -209,6 +215,7 @@ void show_table(StandardOutput& out, const std::vector<InspectedEntry>& entries,
 }
 
 const char* state_of(const InspectedEntry& e) {
+  if (e.missing) return "missing";
   if (e.placeholder) return "placeholder";
   if (e.past_end) return "past-end";
   if (e.unsigned_only) return "above-32767";
@@ -220,8 +227,13 @@ void show_json(StandardOutput& out, const std::vector<InspectedEntry>& entries, 
   out.print("{\"count\": %d, \"size\": %llu, \"entries\": [", count, static_cast<unsigned long long>(size));
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const InspectedEntry& e = entries[i];
-    out.print("%s{\"entry\": %d, \"offset\": %u, \"length\": %u, \"state\": \"%s\"}", i == 0 ? "" : ", ",
-              e.number, e.entry.offset, e.entry.length, state_of(e));
+    out.print("%s{\"entry\": %d, ", i == 0 ? "" : ", ", e.number);
+    if (e.missing) {
+      out.print("\"offset\": null, \"length\": null, ");
+    } else {
+      out.print("\"offset\": %u, \"length\": %u, ", e.entry.offset, e.entry.length);
+    }
+    out.print("\"state\": \"%s\"}", state_of(e));
   }
   out.print("]}\n");
 }
@@ -338,7 +350,10 @@ std::optional<Options> parse(StandardOutput& out, int argc, char** argv, int& st
                                         {"version", no_argument, nullptr, version_option},
                                         {nullptr, 0, nullptr, 0}};
   Options options;
-  opterr = 0;
+  // getopt_long says what is wrong with an option itself, under the
+  // program's name like every other message here.
+  opterr = 1;
+  argv[0] = const_cast<char*>("quillix-inspect");
   for (;;) {
     const int c = getopt_long(argc, argv, "", long_options, nullptr);
     if (c == -1) break;
@@ -358,7 +373,8 @@ std::optional<Options> parse(StandardOutput& out, int argc, char** argv, int& st
         status = all_readable;
         return std::nullopt;
       default:
-        status = fail_usage(std::string("unknown option '") + argv[optind - 1] + "'");
+        std::cerr << try_help;
+        status = usage_error;
         return std::nullopt;
     }
   }
@@ -399,18 +415,19 @@ int run(StandardOutput& out, int argc, char** argv) {
   HelpFileBytes file(path);
   if (!file.readable()) return cannot_read(path, std::strerror(errno));
   const std::size_t table_bytes = quillix::table_size(*count);
-  const auto inspected = quillix::inspect_table(file.read_at(0, table_bytes), file.size(), *count);
-  if (!inspected) {
+  const std::vector<InspectedEntry> entries =
+      quillix::inspect_entries(file.read_at(0, table_bytes), file.size(), *count);
+  const bool whole_table = entries.empty() || !entries.back().missing;
+  if (!whole_table) {
     std::cerr << "quillix-inspect: " << path << " holds " << file.size() << " bytes, fewer than its table of "
               << *count << " entries (" << table_bytes << " bytes)\n";
-    return some_unreadable;
   }
-  const std::vector<InspectedEntry>& entries = *inspected;
-
+  // The JSON gives every entry's state, the missing ones too.
   if (options.json) {
     show_json(out, entries, *count, file.size());
     return all_readable_entries(entries) ? all_readable : some_unreadable;
   }
+  if (!whole_table) return some_unreadable;
   if (options.recover) return recover(out, file, *count, entries);
   if (wanted) {
     const InspectedEntry& e = entries[static_cast<std::size_t>(*wanted - 1)];

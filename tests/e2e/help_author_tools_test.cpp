@@ -207,6 +207,12 @@ TEST_F(HelpAuthor, TheTableAsJsonParsesBack) {
   EXPECT_EQ(run(dir_.path(), inspect + " stopped.hlp 2 --json | " + check).out,
             "2 14 [(1, 8224, 8224, 'placeholder'), (2, 8224, 8224, 'placeholder')]\n");
   EXPECT_EQ(in_dir("stopped.hlp 2 --json").status, 1);
+  // A file shorter than its table: the entries it holds, then the missing.
+  const Outcome short_file = run(dir_.path(), inspect + " stopped.hlp 5 --json | " + check);
+  EXPECT_EQ(short_file.out,
+            "5 14 [(1, 8224, 8224, 'placeholder'), (2, 8224, 8224, 'placeholder'), (3, 3375, 30730, "
+            "'past-end'), (4, None, None, 'missing'), (5, None, None, 'missing')]\n");
+  EXPECT_EQ(in_dir("stopped.hlp 5 --json").status, 1);
   EXPECT_EQ(in_dir("--json --recover ledger.hlp 5").status, 2);
 }
 
@@ -254,6 +260,41 @@ Outcome run_with_output(const std::string& directory, const std::string& argumen
   if (output_limit >= 0) outcome.out = read_file(output);
   return outcome;
 }
+
+struct UsageCase {
+  const char* arguments;
+  const char* complaint;  // the first line on standard error
+  friend void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.arguments; }
+};
+
+class UsageErrors : public HelpAuthor, public ::testing::WithParamInterface<UsageCase> {};
+
+// What getopt_long says of an option, or what is wrong with a number, then
+// where to look; status 2, nothing on standard output.
+TEST_P(UsageErrors, AreSaidTheGnuWayWithStatusTwo) {
+  const Outcome refused = in_dir(GetParam().arguments);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, std::string("quillix-inspect: ") + GetParam().complaint +
+                             "\nTry 'quillix-inspect --help' for more information.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, UsageErrors,
+    ::testing::Values(UsageCase{"-xy ledger.hlp 5", "invalid option -- 'x'"},
+                      UsageCase{"ledger.hlp 5 --verify", "option '--verify' requires an argument"},
+                      UsageCase{"--ver",
+                                "option '--ver' is ambiguous; possibilities: '--verify' '--version'"},
+                      UsageCase{"--json=1 ledger.hlp 5", "option '--json' doesn't allow an argument"},
+                      UsageCase{"--frobnicate ledger.hlp 5", "unrecognized option '--frobnicate'"},
+                      UsageCase{"ledger.hlp ' 5'", "N must be a whole number from 0 to 16383, not ' 5'"},
+                      UsageCase{"ledger.hlp +5", "N must be a whole number from 0 to 16383, not '+5'"},
+                      UsageCase{"ledger.hlp 0x5", "N must be a whole number from 0 to 16383, not '0x5'"},
+                      UsageCase{"ledger.hlp 5 +1", "K must be a whole number from 1 to N, not '+1'"},
+                      UsageCase{"--check ledger.txt ' 5'", "N must be a whole number, not ' 5'"},
+                      UsageCase{"--check ledger.txt -- +5", "N must be a whole number, not '+5'"},
+                      UsageCase{"--check ledger.txt -- -", "N must be a whole number, not '-'"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 class WriteErrors : public HelpAuthor, public ::testing::WithParamInterface<const char*> {};
 

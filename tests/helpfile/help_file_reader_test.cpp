@@ -32,6 +32,16 @@ TEST(HelpFileReader, AFileShorterThanItsTableHasNoEntries) {
   EXPECT_TRUE(inspect_table("12345678", 8, 2));
 }
 
+TEST(HelpFileReader, EveryEntryHasAStateWhenTheFileIsShorterThanItsTable) {
+  const auto entries = inspect_entries(entry(6, 1) + "x" + "ab", 7, 3);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_TRUE(entries[0].readable());
+  EXPECT_EQ(entries[0].entry.offset, 6);
+  EXPECT_TRUE(entries[1].missing);  // three of its four bytes are there
+  EXPECT_FALSE(entries[1].readable());
+  EXPECT_TRUE(entries[2].missing);
+}
+
 TEST(HelpFileReader, PrintableStartEscapesWhatIsNotPlainText) {
   EXPECT_EQ(printable_start("ab\r\nc\t\x01\xff\"\\", 40), "ab\\r\\nc\\t\\x01\\xFF\\\"\\\\");
   EXPECT_EQ(printable_start("abcdef", 3), "abc...");
