@@ -10,20 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "fail/run_failure.h"
 #include "help_file_bytes.h"
-#include "helpfile/byte_source.h"
 #include "helpfile/help_file_reader.h"
-#include "helpfile/help_layout.h"
 #include "helpfile/screen_text.h"
 #include "helpfile/source_check.h"
 
@@ -178,18 +172,6 @@ int cannot_read(const std::string& path, const char* why) {
   return usage_error;
 }
 
-// The whole of a file (a help source), or nothing when it cannot be read.
-std::optional<std::string> whole_file(const std::string& path) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    errno = EISDIR;
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string text_of(HelpFileBytes& file, const InspectedEntry& e, std::size_t limit) {
   return file.read_at(e.entry.offset, std::min<std::size_t>(e.entry.length, limit));
 }
@@ -246,11 +228,10 @@ bool all_readable_entries(const std::vector<InspectedEntry>& entries) {
 }
 
 // The body behind the table: the help source as the build copied it.
-int recover(StandardOutput& out, HelpFileBytes& file, int count, const std::vector<InspectedEntry>& entries) {
-  const std::size_t table_bytes = quillix::table_size(count);
-  constexpr std::size_t chunk = std::size_t{64} * 1024;
-  for (std::uint64_t at = table_bytes; at < file.size(); at += chunk) {
-    if (!out.write(file.read_at(at, chunk))) break;
+int recover(StandardOutput& out, InputFile& file, const std::vector<InspectedEntry>& entries, int count) {
+  if (file.size()) {
+    FileSource help_file(file);
+    quillix::copy_body(help_file, count, [&](std::string_view bytes) { return out.write(bytes); });
   }
   // The source is said to be recovered only once all of it is written.
   if (out.finish() != 0) return usage_error;
@@ -266,45 +247,16 @@ int recover(StandardOutput& out, HelpFileBytes& file, int count, const std::vect
 
 // Whether the help file is byte for byte what the build makes of the source.
 int verify(StandardOutput& out, const std::string& path, int count, const std::string& source_path) {
-  const std::optional<std::string> source = whole_file(source_path);
-  if (!source) return cannot_read(source_path, std::strerror(errno));
-  const std::optional<std::string> help_file = whole_file(path);
-  if (!help_file) return cannot_read(path, std::strerror(errno));
-  std::string built;
-  try {
-    quillix::BytesSource bytes(*source);
-    built = quillix::build_image(bytes, static_cast<std::int16_t>(count));
-  } catch (const quillix::RunFailure& failure) {
-    out.print("%s: quillix stops with failure %d on %s with %d entries\n", path.c_str(), failure.number,
-              source_path.c_str(), count);
-    return some_unreadable;
-  }
-  const std::size_t common = std::min(built.size(), help_file->size());
-  std::size_t i = 0;
-  while (i < common && built[i] == (*help_file)[i]) ++i;
-  if (i == common && built.size() == help_file->size()) {
-    out.print("%s: as quillix builds it from %s with %d entries\n", path.c_str(), source_path.c_str(), count);
-    return all_readable;
-  }
-  const auto word = [](const std::string& bytes, std::size_t at) {
-    return static_cast<unsigned>(static_cast<std::uint8_t>(bytes[at]) |
-                                 static_cast<std::uint8_t>(bytes[at + 1]) << 8);
-  };
-  const std::size_t table_bytes = quillix::table_size(count);
-  if (i < common && i < table_bytes) {
-    const std::size_t field = i / 2 * 2;
-    out.print("%s: entry %zu %s is %u, %s gives %u\n", path.c_str(), i / 4 + 1,
-              (i % 4) < 2 ? "offset" : "length", field + 1 < help_file->size() ? word(*help_file, field) : 0U,
-              source_path.c_str(), word(built, field));
-  } else if (i < common) {
-    out.print("%s: body byte at position %zu is 0x%02X, %s gives 0x%02X\n", path.c_str(), i,
-              static_cast<std::uint8_t>((*help_file)[i]), source_path.c_str(),
-              static_cast<std::uint8_t>(built[i]));
-  } else {
-    out.print("%s: %zu bytes, %s gives %zu\n", path.c_str(), help_file->size(), source_path.c_str(),
-              built.size());
-  }
-  return some_unreadable;
+  InputFile source(source_path);
+  if (source.error() != 0) return cannot_read(source_path, std::strerror(source.error()));
+  InputFile help_file(path);
+  if (help_file.error() != 0) return cannot_read(path, std::strerror(help_file.error()));
+  FileSource source_bytes(source);
+  FileSource help_file_bytes(help_file);
+  const quillix::Verdict verdict =
+      quillix::verify_help_file(help_file_bytes, help_file.size(), source_bytes, count);
+  out.print("%s\n", quillix::describe(verdict, path, source_path, count).c_str());
+  return verdict.kind == quillix::Verdict::Kind::as_built ? all_readable : some_unreadable;
 }
 
 int check(StandardOutput& out, const Options& options) {
@@ -317,9 +269,10 @@ int check(StandardOutput& out, const Options& options) {
     count = whole_number(options.operands[1], -32768, 32767);
     if (!count) return fail_usage("N must be a whole number, not '" + options.operands[1] + "'");
   }
-  const std::optional<std::string> source = whole_file(path);
-  if (!source) return cannot_read(path, std::strerror(errno));
-  const quillix::SourceCheck result = quillix::check_source(*source, count, path);
+  InputFile source(path);
+  if (source.error() != 0) return cannot_read(path, std::strerror(source.error()));
+  FileSource bytes(source);
+  const quillix::SourceCheck result = quillix::check_source(bytes, source.size(), count, path);
   for (const quillix::Finding& finding : result.findings)
     out.print("%s\n", format_finding(path, finding).c_str());
   out.print("%s\n", format_summary(path, result.summary).c_str());
@@ -410,10 +363,9 @@ int run(StandardOutput& out, int argc, char** argv) {
   }
   if (options.verify) return verify(out, path, *count, *options.verify);
 
-  std::error_code kind_error;
-  if (std::filesystem::is_directory(path, kind_error)) return cannot_read(path, std::strerror(EISDIR));
-  HelpFileBytes file(path);
-  if (!file.readable()) return cannot_read(path, std::strerror(errno));
+  InputFile help_file(path);
+  if (help_file.error() != 0) return cannot_read(path, std::strerror(help_file.error()));
+  HelpFileBytes file(help_file);
   const std::size_t table_bytes = quillix::table_size(*count);
   const std::vector<InspectedEntry> entries =
       quillix::inspect_entries(file.read_at(0, table_bytes), file.size(), *count);
@@ -428,7 +380,7 @@ int run(StandardOutput& out, int argc, char** argv) {
     return all_readable_entries(entries) ? all_readable : some_unreadable;
   }
   if (!whole_table) return some_unreadable;
-  if (options.recover) return recover(out, file, *count, entries);
+  if (options.recover) return recover(out, help_file, entries, *count);
   if (wanted) {
     const InspectedEntry& e = entries[static_cast<std::size_t>(*wanted - 1)];
     if (!e.readable()) {
@@ -450,7 +402,14 @@ int run(StandardOutput& out, int argc, char** argv) {
 
 int main(int argc, char** argv) {
   StandardOutput out;
-  const int status = run(out, argc, argv);
+  int status = usage_error;
+  try {
+    status = run(out, argc, argv);
+  } catch (const ReadError& failed) {
+    status = cannot_read(failed.path, std::strerror(failed.error));
+  } catch (const std::exception& failed) {
+    std::cerr << "quillix-inspect: " << failed.what() << "\n";
+  }
   // A failed or short write, or a failed close, of standard output: what
   // was asked for did not arrive, whatever the run found.
   if (const int error = out.finish(); error != 0) {

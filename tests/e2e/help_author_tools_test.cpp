@@ -9,10 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "support/run_program.h"
@@ -66,8 +69,9 @@ class HelpAuthor : public ::testing::Test {
   TempDir dir_;
 };
 
-TEST_F(HelpAuthor, TheCheckFindsNothingInTheExampleAndTakesItsOptionsAnywhere) {
+TEST_F(HelpAuthor, TheCheckNamesTheExamplesEmptyMessageAndTakesItsOptionsAnywhere) {
   const std::string clean =
+      "ledger.txt:9: note: message 3 is empty\n"
       "ledger.txt: 4 messages of 0 to 121 bytes (324 in all); source 483 bytes; help file 499 bytes, 1% of "
       "the "
       "65,536 a 16-bit offset reaches\n";
@@ -80,6 +84,7 @@ TEST_F(HelpAuthor, TheCheckFindsNothingInTheExampleAndTakesItsOptionsAnywhere) {
   EXPECT_EQ(
       in_dir("--check ledger.txt 5").out,
       "ledger.txt:1: note: entry 5 is empty: the source has 4 messages\n"
+      "ledger.txt:9: note: message 3 is empty\n"
       "ledger.txt: 4 messages of 0 to 121 bytes (324 in all); source 483 bytes; help file 503 bytes, 1% of "
       "the 65,536 a 16-bit offset reaches\n");
 }
@@ -124,6 +129,114 @@ TEST_F(HelpAuthor, VerifySaysWhetherTheHelpFileIsWhatTheBuildMakesAndWhereItIsNo
   EXPECT_EQ(wrong_count.status, 1);
   EXPECT_EQ(wrong_count.out, "ledger.hlp: entry 1 offset is 134, ledger.txt gives 130\n");
   EXPECT_EQ(in_dir("ledger.hlp 5 --verify absent.txt").status, 2);
+}
+
+struct Usage {
+  bool ended = false;  // by itself, not stopped after reading enough
+  int status = -1;     // its exit status when it ended
+  long peak_kib = 0;   // the peak resident memory
+  long long read = 0;  // the bytes it read
+};
+
+// The bytes a process has read so far, from /proc/PID/io.
+long long bytes_read_by(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return -1;
+}
+
+// Runs quillix-inspect in the directory, its output thrown away, and ends
+// it once it has read stop_after bytes if it has not ended by then.
+Usage usage_of(const std::string& directory, const std::string& arguments, long long stop_after) {
+  std::vector<std::string> words;
+  std::istringstream split(arguments);
+  for (std::string word; split >> word;) words.push_back(word);
+  std::vector<char*> argv{const_cast<char*>("quillix-inspect")};
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0 || ::dup2(null, STDERR_FILENO) < 0 ||
+        ::chdir(directory.c_str()) != 0) {
+      ::_exit(126);
+    }
+    ::execv(QUILLIX_INSPECT, argv.data());
+    ::_exit(127);
+  }
+  Usage usage;
+  for (;;) {
+    siginfo_t info{};
+    // Waits without reaping, so that what it read can still be looked up.
+    ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    usage.read = std::max(usage.read, bytes_read_by(pid));
+    if (info.si_pid == pid) break;
+    if (usage.read >= stop_after) {
+      ::kill(pid, SIGKILL);
+      ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  int status = 0;
+  rusage resources{};
+  ::wait4(pid, &status, 0, &resources);
+  usage.ended = WIFEXITED(status);
+  usage.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  usage.peak_kib = resources.ru_maxrss;
+  return usage;
+}
+
+TEST_F(HelpAuthor, CheckAndVerifyKeepTheSameMemoryWhateverTheInput) {
+  constexpr long long endless = std::numeric_limits<long long>::max();
+  const long small = usage_of(dir_.path(), "--check ledger.txt", endless).peak_kib;
+  const long bound = small + 2048;
+
+  // Inputs without an end, as the build would read them forever: stopped
+  // once they have read more than a whole-file reading would hold.
+  constexpr long long enough = 128LL * 1024 * 1024;
+  for (const char* arguments :
+       {"--check /dev/zero", "--check /dev/urandom", "ledger.hlp 5 --verify /dev/zero"}) {
+    const Usage endless_input = usage_of(dir_.path(), arguments, enough);
+    EXPECT_GE(endless_input.read, enough) << arguments;
+    EXPECT_LT(endless_input.peak_kib, bound) << arguments;
+  }
+
+  // A large source of 32 MiB, read to its end by the check and twice by the
+  // verification (as help source, and as the help file it builds with no
+  // table: the same bytes).
+  // Written a message at a time: the test itself holds no more than the
+  // program may, since its memory at the fork counts as the child's.
+  constexpr long long large_size = 32LL * 1024 * 1024;
+  {
+    std::ofstream large(dir_.file("large.txt"), std::ios::binary);
+    const std::string message = "/\r\n" + std::string(20000, 'w') + "\r\n";
+    for (long long written = 0; written < large_size; written += static_cast<long long>(message.size())) {
+      large << message;
+    }
+  }
+  const Usage checked = usage_of(dir_.path(), "--check large.txt 0", endless);
+  EXPECT_EQ(checked.status, 0);  // only warnings: the messages the count leaves out
+  EXPECT_LT(checked.peak_kib, bound);
+  const Usage verified = usage_of(dir_.path(), "large.txt 0 --verify large.txt", endless);
+  EXPECT_EQ(verified.status, 0);
+  EXPECT_GE(verified.read, 2 * large_size);
+  EXPECT_LT(verified.peak_kib, bound);
+
+  // A sparse help file of 2 GiB: the source gives 503 bytes, so no more of
+  // the help file than that is read.
+  write_file(dir_.file("sparse.hlp"), read_file(dir_.file("ledger.hlp")));
+  ASSERT_EQ(::truncate(dir_.file("sparse.hlp").c_str(), 2LL * 1024 * 1024 * 1024), 0);
+  EXPECT_EQ(in_dir("sparse.hlp 5 --verify ledger.txt").out,
+            "sparse.hlp: 2147483648 bytes, ledger.txt gives 503\n");
+  const Usage sparse = usage_of(dir_.path(), "sparse.hlp 5 --verify ledger.txt", endless);
+  EXPECT_EQ(sparse.status, 1);
+  EXPECT_LT(sparse.read, 1024 * 1024);
+  EXPECT_LT(sparse.peak_kib, bound);
 }
 
 // A help source of random lines, markers among them, CR LF line ends, and
