@@ -1,6 +1,8 @@
 #include "helpfile/source_check.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "fail/run_failure.h"
@@ -197,6 +199,10 @@ class SourceChecker {
   void take_line(std::string_view line, const SourceReader& reader) {
     ++lines_;
     const auto length = static_cast<long long>(line.size());
+    const bool holds_line_feed = line.find(lf) != std::string_view::npos;
+    // The only line, without a carriage return anywhere: said first.
+    const bool one_line = lines_ == 1 && !reader.ended_by_carriage_return();
+    if (holds_line_feed && one_line) no_carriage_return();
     if (!line.empty() && static_cast<std::uint8_t>(line.front()) == marker_byte) {
       end_message(true);
       ++markers_;
@@ -211,13 +217,9 @@ class SourceChecker {
       message_length_ = message_running_ - 2;
     }
     body_ += length + 2;
-    if (line.find(lf) != std::string_view::npos) {
-      if (lines_ == 1 && !reader.ended_by_carriage_return()) {
-        no_carriage_return();  // the only line: no carriage return anywhere
-      } else {
-        add_line_finding({lines_, Severity::warning,
-                          "line feed inside the line: only CR LF or CR ends a line, so it is kept as data"});
-      }
+    if (holds_line_feed && !one_line) {
+      add_line_finding({lines_, Severity::warning,
+                        "line feed inside the line: only CR LF or CR ends a line, so it is kept as data"});
     }
     if (first_nul_line_ == 0 && reader.dropped_nuls() > 0) first_nul_line_ = lines_;
   }
@@ -256,10 +258,12 @@ class SourceChecker {
   }
 
   void no_carriage_return() {
+    // A name that starts with a minus sign is not an option to sed.
+    const std::string source = file_.front() == '-' ? "./" + file_ : file_;
     findings_.push_back({1, Severity::error,
                          "no carriage return: a line feed alone does not end a line, so the whole source is "
                          "one line; convert it with: sed 's/$/\\r/' " +
-                             file_ + " > " + file_ + ".crlf"});
+                             shell_quoted(source) + " > " + shell_quoted(converted_name(file_))});
   }
 
   void note_nuls(const SourceReader& reader, long line_reading) {
@@ -319,16 +323,89 @@ SourceCheck check_source(std::string_view bytes, std::optional<int> count, const
   return check_source(source, bytes.size(), count, file);
 }
 
+std::string shell_quoted(std::string_view name) {
+  constexpr std::string_view plain = "%+,-./:=@^_";
+  const auto is_plain = [&](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           plain.find(c) != std::string_view::npos;
+  };
+  if (!name.empty() && std::all_of(name.begin(), name.end(), is_plain)) return std::string(name);
+  std::string quoted;
+  enum { outside, in_quotes, in_escapes } state = outside;
+  const auto enter = [&](decltype(state) next, const char* opening) {
+    if (state == next) return;
+    if (state != outside) quoted += '\'';
+    if (next != outside) quoted += opening;
+    state = next;
+  };
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
+      enter(in_escapes, "$'");
+      static constexpr std::string_view named = "\a\b\t\n\v\f\r";
+      if (const std::size_t at = named.find(c); at != std::string_view::npos) {
+        quoted += '\\';
+        quoted += "abtnvfr"[at];
+      } else {
+        char octal[8];
+        std::snprintf(octal, sizeof octal, "\\%03o", byte);
+        quoted += octal;
+      }
+    } else if (c == '\'') {
+      enter(outside, "");
+      quoted += "\\'";
+    } else {
+      enter(in_quotes, "'");
+      quoted += c;
+    }
+  }
+  enter(outside, "");
+  return quoted.empty() ? "''" : quoted;
+}
+
+std::string shown_name(std::string_view name) {
+  const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 32 || byte == 127;
+  });
+  return control ? shell_quoted(name) : std::string(name);
+}
+
+std::string converted_name(std::string_view name) {
+  constexpr std::size_t base_length = 8;
+  constexpr std::string_view refused = "\"+,:;<=>[]|*?.\\";
+  const std::size_t slash = name.rfind('/');
+  const std::string_view folder = slash == std::string_view::npos ? "" : name.substr(0, slash + 1);
+  const std::string_view last = name.substr(folder.size());
+  std::string base;
+  for (const char c : last.substr(0, last.find('.'))) {
+    if (base.size() == base_length) break;
+    const auto byte = static_cast<unsigned char>(c);
+    base += byte < 32 || byte >= 127 || refused.find(c) != std::string_view::npos ? '_' : c;
+  }
+  if (base.empty()) base = "help";
+  const auto same_letters = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) ==
+                    std::tolower(static_cast<unsigned char>(y));
+           });
+  };
+  std::string converted = std::string(folder) + base + ".crlf";
+  if (same_letters(converted, name)) converted = std::string(folder) + base + ".crl";
+  return converted;
+}
+
 std::string format_finding(const std::string& file, const Finding& finding) {
   const char* severity = finding.severity == Severity::error     ? "error"
                          : finding.severity == Severity::warning ? "warning"
                                                                  : "note";
-  return file + ":" + std::to_string(finding.line) + ": " + severity + ": " + finding.text;
+  return shown_name(file) + ":" + std::to_string(finding.line) + ": " + severity + ": " + finding.text;
 }
 
 std::string format_summary(const std::string& file, const SourceSummary& s) {
   const long long percent = (s.help_file_size * 100 + addressable_bytes / 2) / addressable_bytes;
-  std::string text = file + ": " + std::to_string(s.messages) + (s.messages == 1 ? " message" : " messages");
+  std::string text =
+      shown_name(file) + ": " + std::to_string(s.messages) + (s.messages == 1 ? " message" : " messages");
   if (s.messages > 0) {
     text += " of " + std::to_string(s.smallest) + " to " + std::to_string(s.largest) + " bytes (" +
             std::to_string(s.total) + " in all)";

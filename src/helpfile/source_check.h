@@ -52,6 +52,21 @@ SourceCheck check_source(ByteSource& source, std::optional<std::uint64_t> size, 
 // The same on bytes in memory.
 SourceCheck check_source(std::string_view bytes, std::optional<int> count, const std::string& file);
 
+// A name as a shell reads it back: as it is when no character of it means
+// anything to a shell, else in single quotes, a quote as '\'' and control
+// characters as $'\n' or $'\033' (as GNU tools quote names for the shell).
+std::string shell_quoted(std::string_view name);
+
+// A file name as the findings and verdicts show it: as it is, unless a
+// control character in it (a line feed) would split the line; then quoted
+// for the shell.
+std::string shown_name(std::string_view name);
+
+// The name the conversion advice writes the converted source to: in the
+// same folder, a last part quillix takes as a help source (at most eight
+// characters before the one dot, none it refuses), and never the source's.
+std::string converted_name(std::string_view name);
+
 // "FILE:LINE: warning: text", as compilers and editors write findings.
 std::string format_finding(const std::string& file, const Finding& finding);
 // The one-line summary: messages, their sizes, the file sizes and how much

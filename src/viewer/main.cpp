@@ -168,7 +168,7 @@ int fail_usage(const std::string& message) {
 }
 
 int cannot_read(const std::string& path, const char* why) {
-  std::cerr << "quillix-inspect: cannot read " << path << ": " << why << "\n";
+  std::cerr << "quillix-inspect: cannot read " << quillix::shown_name(path) << ": " << why << "\n";
   return usage_error;
 }
 
@@ -255,7 +255,9 @@ int verify(StandardOutput& out, const std::string& path, int count, const std::s
   FileSource help_file_bytes(help_file);
   const quillix::Verdict verdict =
       quillix::verify_help_file(help_file_bytes, help_file.size(), source_bytes, count);
-  out.print("%s\n", quillix::describe(verdict, path, source_path, count).c_str());
+  out.print(
+      "%s\n",
+      quillix::describe(verdict, quillix::shown_name(path), quillix::shown_name(source_path), count).c_str());
   return verdict.kind == quillix::Verdict::Kind::as_built ? all_readable : some_unreadable;
 }
 
@@ -371,8 +373,8 @@ int run(StandardOutput& out, int argc, char** argv) {
       quillix::inspect_entries(file.read_at(0, table_bytes), file.size(), *count);
   const bool whole_table = entries.empty() || !entries.back().missing;
   if (!whole_table) {
-    std::cerr << "quillix-inspect: " << path << " holds " << file.size() << " bytes, fewer than its table of "
-              << *count << " entries (" << table_bytes << " bytes)\n";
+    std::cerr << "quillix-inspect: " << quillix::shown_name(path) << " holds " << file.size()
+              << " bytes, fewer than its table of " << *count << " entries (" << table_bytes << " bytes)\n";
   }
   // The JSON gives every entry's state, the missing ones too.
   if (options.json) {

@@ -52,6 +52,13 @@ Outcome run(const std::string& directory, const std::string& command) {
 
 const std::string inspect = QUILLIX_INSPECT;
 
+// A word in single quotes for sh, a quote in it as '\''.
+std::string testing_quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 class HelpAuthor : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -103,6 +110,33 @@ TEST_F(HelpAuthor, TheCheckExitsOneOnAnErrorOrWithStrictOnAWarning) {
   EXPECT_EQ(in_dir("--check ledger.txt many").status, 2);
   EXPECT_EQ(in_dir("--strict ledger.hlp 5").status, 2);
   EXPECT_EQ(in_dir("--frobnicate ledger.hlp 5").status, 2);
+}
+
+// The conversion the check proposes for a source with line feeds alone,
+// run as printed: it writes a source quillix takes by that name, and the
+// name the check shows keeps its finding on one line.
+TEST_F(HelpAuthor, TheProposedConversionRunsAsPrintedAndGivesASourceQuillixTakes) {
+  const std::string unix_source = "Help\n/\nGetting started\n";
+  for (const std::string name :
+       {"my help.txt", "it's.txt", "inventory-help.txt", "-dash.txt", "help.crlf", "new\nline.txt"}) {
+    write_file(dir_.file(name), unix_source);
+    const Outcome checked = in_dir("--check -- " + testing_quoted(name));
+    EXPECT_EQ(checked.status, 1) << name;
+    ASSERT_EQ(std::count(checked.out.begin(), checked.out.end(), '\n'), 2) << checked.out;
+    const std::string advice = "convert it with: ";
+    const std::size_t command = checked.out.find(advice);
+    ASSERT_NE(command, std::string::npos) << checked.out;
+    const std::string line =
+        checked.out.substr(command + advice.size(), checked.out.find('\n') - command - advice.size());
+    ASSERT_EQ(run(dir_.path(), "bash -c " + testing_quoted(line)).status, 0) << line;
+    EXPECT_EQ(read_file(dir_.file(name)), unix_source) << name;
+    // The converted source, by the name proposed (unquoted by the shell), builds.
+    const std::string proposed = line.substr(line.rfind(" > ") + 3);
+    const Outcome unquoted = run(dir_.path(), "bash -c " + testing_quoted("printf %s " + proposed));
+    EXPECT_EQ(read_file(dir_.file(unquoted.out)), "Help\r\n/\r\nGetting started\r\n") << unquoted.out;
+    build(unquoted.out, "out.hlp", 1);
+    EXPECT_EQ(in_dir("out.hlp 1 1").out, "Getting started") << unquoted.out;
+  }
 }
 
 TEST_F(HelpAuthor, VerifySaysWhetherTheHelpFileIsWhatTheBuildMakesAndWhereItIsNot) {

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
             "intro\n/\nabc\n",
             std::nullopt,
             {"help.txt:1: error: no carriage return: a line feed alone does not end a line, so the whole "
-             "source is one line; convert it with: sed 's/$/\\r/' help.txt > help.txt.crlf"},
+             "source is one line; convert it with: sed 's/$/\\r/' help.txt > help.crlf"},
             true,
             false},
         CheckCase{
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
             }(),
             std::nullopt,
             {"help.txt:1: error: no carriage return: a line feed alone does not end a line, so the whole "
-             "source is one line; convert it with: sed 's/$/\\r/' help.txt > help.txt.crlf",
+             "source is one line; convert it with: sed 's/$/\\r/' help.txt > help.crlf",
              "help.txt:1: error: line longer than 32,766 bytes: quillix stops with \"Illegal function "
              "call\""},
             true,
@@ -245,6 +245,44 @@ TEST(SourceFindings, AfterByteTwentySixAStreamIsNotReadToItsEnd) {
                                 "help.txt:3: warning: byte 26 ends the source here: the bytes after it are "
                                 "ignored"});
   EXPECT_LE(stream.reads_past(source.find('\x1a')), 2u);  // byte 26, and one to tell something follows
+}
+
+TEST(SourceNames, AreQuotedForTheShellWhereAShellWouldReadThemOtherwise) {
+  for (const auto& [name, quoted] :
+       std::vector<std::pair<std::string, std::string>>{{"help.txt", "help.txt"},
+                                                        {"docs/ledger-1.txt", "docs/ledger-1.txt"},
+                                                        {"my help.txt", "'my help.txt'"},
+                                                        {"it's.txt", "'it'\\''s.txt'"},
+                                                        {"'", "\\'"},
+                                                        {"$HOME;rm", "'$HOME;rm'"},
+                                                        {"new\nline.txt", "'new'$'\\n''line.txt'"},
+                                                        {"\x1b[1m\t", "$'\\033''[1m'$'\\t'"},
+                                                        {"", "''"}}) {
+    EXPECT_EQ(shell_quoted(name), quoted) << name;
+  }
+  // Shown as they are unless a control character would split the line.
+  EXPECT_EQ(shown_name("my help.txt"), "my help.txt");
+  EXPECT_EQ(shown_name("a\nb"), "'a'$'\\n''b'");
+  EXPECT_EQ(format_finding("a\rb", {2, Severity::note, "x"}), "'a'$'\\r''b':2: note: x");
+}
+
+TEST(SourceNames, TheConversionGoesToANameQuillixTakesAndNeverToTheSource) {
+  for (const auto& [name, converted] :
+       std::vector<std::pair<std::string, std::string>>{{"help.txt", "help.crlf"},
+                                                        {"my help.txt", "my help.crlf"},
+                                                        {"inventory-help.txt", "inventor.crlf"},
+                                                        {"docs/v1.2/a.b.txt", "docs/v1.2/a.crlf"},
+                                                        {"HELP.CRLF", "HELP.crl"},
+                                                        {".txt", "help.crlf"},
+                                                        {"a+b;c*?.txt", "a_b_c__.crlf"},
+                                                        {"new\nline.txt", "new_line.crlf"}}) {
+    EXPECT_EQ(converted_name(name), converted) << name;
+  }
+  const SourceCheck check = check_source("a\nb\n", std::nullopt, "-my help.txt");
+  ASSERT_FALSE(check.findings.empty());
+  EXPECT_NE(check.findings[0].text.find("convert it with: sed 's/$/\\r/' './-my help.txt' > '-my help.crlf'"),
+            std::string::npos)
+      << check.findings[0].text;
 }
 
 TEST(SourceSummary, CountsTheMessagesTheirSizesAndTheReach) {
