@@ -217,9 +217,9 @@ class SourceChecker {
       message_length_ = message_running_ - 2;
     }
     body_ += length + 2;
-    if (holds_line_feed && !one_line) {
-      add_line_finding({lines_, Severity::warning,
-                        "line feed inside the line: only CR LF or CR ends a line, so it is kept as data"});
+    if (holds_line_feed && !one_line && listed(lines_)) {
+      findings_.push_back({lines_, Severity::warning,
+                           "line feed inside the line: only CR LF or CR ends a line, so it is kept as data"});
     }
     if (first_nul_line_ == 0 && reader.dropped_nuls() > 0) first_nul_line_ = lines_;
   }
@@ -234,8 +234,8 @@ class SourceChecker {
     summary_.smallest = markers_ == 1 ? length : std::min(summary_.smallest, length);
     summary_.largest = std::max(summary_.largest, length);
     summary_.total += length;
-    if (complete && length == 0) {
-      add_line_finding(
+    if (complete && length == 0 && listed(last_marker_line_)) {
+      findings_.push_back(
           {last_marker_line_, Severity::note, "message " + std::to_string(markers_) + " is empty"});
     }
   }
@@ -244,17 +244,20 @@ class SourceChecker {
   // the text starts 3 bytes into the marker line.
   void check_marker(std::string_view line) {
     if (line.size() <= static_cast<std::size_t>(marker_skip)) return;
-    // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "..." + a temporary.
-    std::string start(1, '"');
-    start += printable_start(line.substr(marker_skip), shown_start);
-    start += '"';
-    const std::string why = " (its text starts 3 bytes into the marker line)";
-    const std::string message = "message " + std::to_string(markers_);
+    const char* how = nullptr;
     if (line[marker_skip] == ' ') {
-      add_line_finding({lines_, Severity::warning, message + " starts with a blank: " + start + why});
+      how = " starts with a blank: ";
     } else if (is_word_character(line[marker_skip - 1]) && is_word_character(line[marker_skip])) {
-      add_line_finding({lines_, Severity::warning, message + " starts inside a word: " + start + why});
+      how = " starts inside a word: ";
     }
+    if (how == nullptr || !listed(lines_)) return;
+    // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "..." + a temporary.
+    std::string text = "message " + std::to_string(markers_);
+    text += how;
+    text += '"';
+    text += printable_start(line.substr(marker_skip), shown_start);
+    text += "\" (its text starts 3 bytes into the marker line)";
+    findings_.push_back({lines_, Severity::warning, std::move(text)});
   }
 
   void no_carriage_return() {
@@ -274,14 +277,16 @@ class SourceChecker {
          std::to_string(nuls) + (nuls == 1 ? " NUL byte is" : " NUL bytes are") + " dropped"});
   }
 
-  void add_line_finding(Finding finding) {
+  // Whether a finding about a single line is listed; past the limit it is
+  // only counted (and its text never made).
+  bool listed(long line) {
     if (listed_ < listed_line_findings) {
       ++listed_;
-      findings_.push_back(std::move(finding));
-      return;
+      return true;
     }
-    if (unlisted_ == 0) first_unlisted_line_ = finding.line;
+    if (unlisted_ == 0) first_unlisted_line_ = line;
     ++unlisted_;
+    return false;
   }
 
   std::optional<int> count_;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -172,15 +173,23 @@ struct Usage {
   long long read = 0;  // the bytes it read
 };
 
-// The bytes a process has read so far, from /proc/PID/io.
+// The bytes a process has read so far, from /proc/PID/io. Nothing is
+// allocated: the test's own memory at a fork counts as the child's peak,
+// and under AddressSanitizer freed memory is kept a while.
 long long bytes_read_by(pid_t pid) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  std::string key;
-  long long value = 0;
-  while (io >> key >> value) {
-    if (key == "rchar:") return value;
-  }
-  return -1;
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/io", static_cast<int>(pid));
+  const int io = ::open(path, O_RDONLY);
+  if (io < 0) return -1;
+  char text[1024];
+  const ssize_t n = ::read(io, text, sizeof text - 1);
+  ::close(io);
+  if (n <= 0) return -1;
+  text[n] = '\0';
+  long long value = -1;
+  const char* at = std::strstr(text, "rchar:");
+  if (at != nullptr) std::sscanf(at, "rchar: %lld", &value);
+  return value;
 }
 
 // Runs quillix-inspect in the directory, its output thrown away, and ends
