@@ -60,7 +60,8 @@ const char* const help_text =
     "  --strict         with --check, warnings count as errors\n\n"
     "Exit status: 0 when every entry is readable (the check found no error,\n"
     "the help file is as built), 1 when some entry is not (an error, a\n"
-    "difference), 2 for a usage error or a file that cannot be read.\n";
+    "difference), 2 for a usage error, a file that cannot be read, or a\n"
+    "write error on standard output.\n";
 
 // Standard output through one buffer whose every write is checked. The
 // first failed or short write (or a failed close) is kept with its error
