@@ -182,7 +182,7 @@ class SourceChecker {
     if (unlisted_ > 0) {
       findings_.push_back(
           {first_unlisted_line_, Severity::note,
-           std::to_string(unlisted_) + " more findings about single lines from here on are " + "not listed"});
+           std::to_string(unlisted_) + " more findings about single lines from here on are not listed"});
     }
     std::stable_sort(findings_.begin(), findings_.end(),
                      [](const Finding& a, const Finding& b) { return a.line < b.line; });
