@@ -1,12 +1,14 @@
 #include "format/source_check.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 
 #include "failure/run_failure.h"
 #include "format/byte_source.h"
 #include "format/help_file_reader.h"
 #include "format/help_format.h"
-#include "format/message_table.h"
 #include "format/source_reader.h"
 
 namespace quillix {
@@ -14,17 +16,10 @@ namespace {
 
 constexpr char cr = '\r';
 constexpr char lf = '\n';
-constexpr char nul = '\0';
-constexpr char ctrl_z = 26;
+constexpr std::uint8_t ctrl_z = 26;
 constexpr long long addressable_bytes = 65536;
 constexpr long long largest_signed_offset = 32767;
 constexpr std::size_t shown_start = 20;
-
-// The line of the build a raw position falls on, counting the carriage
-// returns before it: close enough for an editor to jump to.
-long line_of(std::string_view bytes, std::size_t position) {
-  return 1 + static_cast<long>(std::count(bytes.begin(), bytes.begin() + static_cast<long>(position), cr));
-}
 
 bool is_word_character(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -36,52 +31,283 @@ std::string range_text(const char* one, const char* many, long first, long last)
   return std::string(many) + " " + std::to_string(first) + " to " + std::to_string(last) + " are";
 }
 
-// Findings about the bytes themselves: line ends, NULs, byte 26.
-void check_bytes(std::string_view bytes, const std::string& file, std::vector<Finding>& findings) {
-  const bool has_cr = bytes.find(cr) != std::string_view::npos;
-  const std::size_t first_lf = bytes.find(lf);
-  if (!has_cr && first_lf != std::string_view::npos) {
-    findings.push_back(
-        {1, Severity::error,
-         "no carriage return: a line feed alone does not end a line, so the whole source is one "
-         "line; convert it with: sed 's/$/\\r/' " +
-             file + " > " + file + ".crlf"});
-  }
-  if (const std::size_t z = bytes.find(ctrl_z); z != std::string_view::npos && z + 1 < bytes.size()) {
-    const std::string_view rest = bytes.substr(z + 1);
-    long lines = static_cast<long>(std::count(rest.begin(), rest.end(), cr));
-    if (rest.back() != cr && rest.back() != lf) ++lines;
-    findings.push_back({line_of(bytes, z), Severity::warning,
-                        "byte 26 ends the source here: the " + std::to_string(rest.size()) +
-                            " bytes after it (" + std::to_string(lines) + (lines == 1 ? " line" : " lines") +
-                            ") are ignored"});
-  }
-  const std::string_view read = bytes.substr(0, std::min(bytes.find(ctrl_z), bytes.size()));
-  if (const std::size_t first = read.find(nul); first != std::string_view::npos) {
-    const auto count = std::count(read.begin(), read.end(), nul);
-    findings.push_back(
-        {line_of(bytes, first), Severity::note,
-         std::to_string(count) + (count == 1 ? " NUL byte is" : " NUL bytes are") + " dropped"});
-  }
-}
+// Counts the bytes that pass from a source to the reader: how many, and,
+// where byte 26 ends the source, where the first one stands and what comes
+// after it (its bytes, its carriage returns, its last byte).
+class TalliedSource final : public ByteSource {
+ public:
+  explicit TalliedSource(ByteSource& source) : source_(source) {}
 
-// What a marker line's message starts with, when that is unlikely meant:
-// the text starts 3 bytes into the marker line.
-void check_marker(std::string_view line, long message, long at, std::vector<Finding>& findings) {
-  if (line.size() <= static_cast<std::size_t>(marker_skip)) return;
-  // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "..." + a temporary.
-  std::string start(1, '"');
-  start += printable_start(line.substr(marker_skip), shown_start);
-  start += '"';
-  const std::string why = " (its text starts 3 bytes into the marker line)";
-  if (line[marker_skip] == ' ') {
-    findings.push_back({at, Severity::warning,
-                        "message " + std::to_string(message) + " starts with a blank: " + start + why});
-  } else if (is_word_character(line[marker_skip - 1]) && is_word_character(line[marker_skip])) {
-    findings.push_back({at, Severity::warning,
-                        "message " + std::to_string(message) + " starts inside a word: " + start + why});
+  std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
+    const std::size_t n = source_.read_some(buffer, size);
+    std::size_t from = 0;
+    if (!ctrl_z_at_) {
+      from = n;
+      if (source_.ctrl_z_ends_input()) {
+        if (const void* z = std::memchr(buffer, ctrl_z, n)) {
+          from = static_cast<std::size_t>(static_cast<const std::uint8_t*>(z) - buffer);
+          ctrl_z_at_ = total_ + from;
+          ++from;
+        }
+      }
+    }
+    if (from < n) {
+      after_ctrl_z_ += n - from;
+      carriage_returns_after_ += static_cast<std::uint64_t>(std::count(buffer + from, buffer + n, cr));
+      last_after_ = static_cast<char>(buffer[n - 1]);
+    }
+    total_ += n;
+    return n;
   }
-}
+  std::size_t read_size() const override { return source_.read_size(); }
+  bool ctrl_z_ends_input() const override { return source_.ctrl_z_ends_input(); }
+  void check_end_test() override { source_.check_end_test(); }
+  bool swallows_line_feed() const override { return source_.swallows_line_feed(); }
+
+  // Reads on to the end of the source, or until something follows the
+  // first byte 26.
+  void read_rest(bool to_the_end) {
+    std::vector<std::uint8_t> buffer(std::max<std::size_t>(read_size(), 512));
+    while ((to_the_end || after_ctrl_z_ == 0) && read_some(buffer.data(), buffer.size()) > 0) {
+    }
+  }
+
+  std::uint64_t total() const { return total_; }
+  bool met_ctrl_z() const { return ctrl_z_at_.has_value(); }
+  std::uint64_t after_ctrl_z() const { return after_ctrl_z_; }
+  // The lines of what follows byte 26, a last one without a line end too.
+  std::uint64_t lines_after_ctrl_z() const {
+    if (after_ctrl_z_ == 0) return 0;
+    return carriage_returns_after_ + (last_after_ != cr && last_after_ != lf ? 1 : 0);
+  }
+
+ private:
+  ByteSource& source_;
+  std::uint64_t total_ = 0;
+  std::optional<std::uint64_t> ctrl_z_at_;
+  std::uint64_t after_ctrl_z_ = 0;
+  std::uint64_t carriage_returns_after_ = 0;
+  char last_after_ = 0;
+};
+
+// What marker line m (from 1) starts: where its text starts from the start
+// of the body, how long it is, and the line it is on.
+struct LocatedMessage {
+  long line = 0;
+  long long offset = 0;
+  long long length = 0;
+};
+
+// The check in one pass over the lines as the build reads them. Findings
+// about single lines come in the order of the lines; those about the whole
+// source are made at its end.
+class SourceChecker {
+ public:
+  SourceChecker(std::optional<int> count, const std::string& file) : count_(count), file_(file) {
+    if (count && !count_in_range()) {
+      findings_.push_back({1, Severity::error,
+                           "the count must lie in 0 to 64: quillix stops with \"Illegal function call\""});
+    }
+  }
+
+  void read(ByteSource& source, std::optional<std::uint64_t> size) {
+    TalliedSource tallied(source);
+    SourceReader reader(tallied);
+    try {
+      while (!reader.at_end()) take_line(reader.read_line(), reader);
+    } catch (const RunFailure&) {
+      end_message(false);
+      const long at = lines_ + 1;
+      if (lines_ == 0 && reader.stored_before_failure().find(lf) != std::string_view::npos)
+        no_carriage_return();
+      note_nuls(reader, at);
+      findings_.push_back({at, Severity::error,
+                           "line longer than 32,766 bytes: quillix stops with \"Illegal function call\""});
+      summary_.source_size = size.value_or(tallied.total());
+      return;
+    }
+    end_message(true);
+    note_nuls(reader, lines_ + 1);
+    if (tallied.met_ctrl_z()) {
+      // Byte 26 ends the last line, or stands after its carriage return.
+      const long at = lines_ == 0 || reader.ended_by_carriage_return() ? lines_ + 1 : lines_;
+      tallied.read_rest(size.has_value());
+      if (tallied.after_ctrl_z() > 0 && size) {
+        const std::uint64_t lines = tallied.lines_after_ctrl_z();
+        findings_.push_back({at, Severity::warning,
+                             "byte 26 ends the source here: the " + std::to_string(tallied.after_ctrl_z()) +
+                                 " bytes after it (" + std::to_string(lines) +
+                                 (lines == 1 ? " line" : " lines") + ") are ignored"});
+      } else if (tallied.after_ctrl_z() > 0) {
+        findings_.push_back(
+            {at, Severity::warning, "byte 26 ends the source here: the bytes after it are ignored"});
+      }
+    }
+    summary_.source_size = size.value_or(tallied.total());
+  }
+
+  SourceCheck finish() {
+    const int entries =
+        count_ && count_in_range() ? *count_ : static_cast<int>(std::min<long>(markers_, max_messages));
+    if (count_ && count_in_range()) {
+      if (markers_ > *count_) {
+        findings_.push_back({marker_lines_[static_cast<std::size_t>(*count_)], Severity::warning,
+                             range_text("message", "messages", *count_ + 1, markers_) +
+                                 " not reachable with " + std::to_string(*count_) +
+                                 (*count_ == 1 ? " entry" : " entries")});
+      } else if (markers_ < *count_) {
+        findings_.push_back({1, Severity::note,
+                             range_text("entry", "entries", markers_ + 1, *count_) +
+                                 " empty: the source has " + std::to_string(markers_) +
+                                 (markers_ == 1 ? " message" : " messages")});
+      }
+    }
+    // Where the table of entries puts each message's text.
+    const long long table_bytes = static_cast<long long>(table_size(entries));
+    bool unsigned_noted = false;
+    for (int k = 1; k <= entries && k <= static_cast<int>(located_.size()); ++k) {
+      const LocatedMessage& m = located_[static_cast<std::size_t>(k - 1)];
+      const long long offset = table_bytes + m.offset;
+      if (offset + m.length > addressable_bytes) {
+        findings_.push_back(
+            {m.line, Severity::error,
+             "message " + std::to_string(k) + " reaches past byte 65,535: quillix stops with \"Overflow\""});
+      } else if (!unsigned_noted && offset > largest_signed_offset) {
+        unsigned_noted = true;
+        findings_.push_back({m.line, Severity::note,
+                             "message " + std::to_string(k) + " starts at offset " + std::to_string(offset) +
+                                 ", above 32,767: an application must read offsets unsigned"});
+      }
+    }
+    if (unlisted_ > 0) {
+      findings_.push_back(
+          {first_unlisted_line_, Severity::note,
+           std::to_string(unlisted_) + " more findings about single lines from here on are not listed"});
+    }
+    std::stable_sort(findings_.begin(), findings_.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    summary_.messages = markers_;
+    summary_.help_file_size = table_bytes + body_;
+    return SourceCheck{std::move(findings_), summary_};
+  }
+
+ private:
+  bool count_in_range() const { return *count_ >= 0 && *count_ <= max_messages; }
+
+  // One line as the build reads it: the figures the copy pass keeps (the
+  // true ones, without 16-bit wrapping) and the findings about the line.
+  void take_line(std::string_view line, const SourceReader& reader) {
+    ++lines_;
+    const auto length = static_cast<long long>(line.size());
+    const bool holds_line_feed = line.find(lf) != std::string_view::npos;
+    // The only line, without a carriage return anywhere: said first.
+    const bool one_line = lines_ == 1 && !reader.ended_by_carriage_return();
+    if (holds_line_feed && one_line) no_carriage_return();
+    if (!line.empty() && static_cast<std::uint8_t>(line.front()) == marker_byte) {
+      end_message(true);
+      ++markers_;
+      if (markers_ <= max_messages) located_.push_back({lines_, body_ + marker_skip, 0});
+      if (markers_ <= max_messages + 1) marker_lines_.push_back(lines_);
+      last_marker_line_ = lines_;
+      check_marker(line);
+      message_running_ = length - 1;
+      message_length_ = 0;
+    } else if (markers_ > 0) {
+      message_running_ += length + 2;
+      message_length_ = message_running_ - 2;
+    }
+    body_ += length + 2;
+    if (holds_line_feed && !one_line && listed(lines_)) {
+      findings_.push_back({lines_, Severity::warning,
+                           "line feed inside the line: only CR LF or CR ends a line, so it is kept as data"});
+    }
+    if (first_nul_line_ == 0 && reader.dropped_nuls() > 0) first_nul_line_ = lines_;
+  }
+
+  // The message whose lines have been read ends: it is complete, or the
+  // build stops inside it.
+  void end_message(bool complete) {
+    if (markers_ == 0 || ended_messages_ == markers_) return;
+    ended_messages_ = markers_;
+    const long long length = message_length_;
+    if (markers_ <= max_messages) located_.back().length = length;
+    summary_.smallest = markers_ == 1 ? length : std::min(summary_.smallest, length);
+    summary_.largest = std::max(summary_.largest, length);
+    summary_.total += length;
+    if (complete && length == 0 && listed(last_marker_line_)) {
+      findings_.push_back(
+          {last_marker_line_, Severity::note, "message " + std::to_string(markers_) + " is empty"});
+    }
+  }
+
+  // What a marker line's message starts with, when that is unlikely meant:
+  // the text starts 3 bytes into the marker line.
+  void check_marker(std::string_view line) {
+    if (line.size() <= static_cast<std::size_t>(marker_skip)) return;
+    const char* how = nullptr;
+    if (line[marker_skip] == ' ') {
+      how = " starts with a blank: ";
+    } else if (is_word_character(line[marker_skip - 1]) && is_word_character(line[marker_skip])) {
+      how = " starts inside a word: ";
+    }
+    if (how == nullptr || !listed(lines_)) return;
+    // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "..." + a temporary.
+    std::string text = "message " + std::to_string(markers_);
+    text += how;
+    text += '"';
+    text += printable_start(line.substr(marker_skip), shown_start);
+    text += "\" (its text starts 3 bytes into the marker line)";
+    findings_.push_back({lines_, Severity::warning, std::move(text)});
+  }
+
+  void no_carriage_return() {
+    // A name that starts with a minus sign is not an option to sed.
+    const std::string source = file_.front() == '-' ? "./" + file_ : file_;
+    findings_.push_back({1, Severity::error,
+                         "no carriage return: a line feed alone does not end a line, so the whole source is "
+                         "one line; convert it with: sed 's/$/\\r/' " +
+                             shell_quoted(source) + " > " + shell_quoted(converted_name(file_))});
+  }
+
+  void note_nuls(const SourceReader& reader, long line_reading) {
+    const std::uint64_t nuls = reader.dropped_nuls();
+    if (nuls == 0) return;
+    findings_.push_back(
+        {first_nul_line_ != 0 ? first_nul_line_ : line_reading, Severity::note,
+         std::to_string(nuls) + (nuls == 1 ? " NUL byte is" : " NUL bytes are") + " dropped"});
+  }
+
+  // Whether a finding about a single line is listed; past the limit it is
+  // only counted (and its text never made).
+  bool listed(long line) {
+    if (listed_ < listed_line_findings) {
+      ++listed_;
+      return true;
+    }
+    if (unlisted_ == 0) first_unlisted_line_ = line;
+    ++unlisted_;
+    return false;
+  }
+
+  std::optional<int> count_;
+  const std::string& file_;
+  std::vector<Finding> findings_;
+  std::size_t listed_ = 0;
+  std::uint64_t unlisted_ = 0;
+  long first_unlisted_line_ = 0;
+
+  long lines_ = 0;
+  long markers_ = 0;
+  long ended_messages_ = 0;
+  long last_marker_line_ = 0;
+  long first_nul_line_ = 0;
+  long long body_ = 0;                   // the body's bytes so far
+  long long message_running_ = 0;        // from the message's start through the last CR LF
+  long long message_length_ = 0;         // its text: through the last byte of its last text line
+  std::vector<LocatedMessage> located_;  // the messages an entry can give, 64 at most
+  std::vector<long> marker_lines_;       // the lines of the first 65 marker lines
+  SourceSummary summary_;
+};
 
 }  // namespace
 
@@ -90,112 +316,101 @@ bool SourceCheck::has(Severity severity) const {
                      [&](const Finding& f) { return f.severity == severity; });
 }
 
+SourceCheck check_source(ByteSource& source, std::optional<std::uint64_t> size, std::optional<int> count,
+                         const std::string& file) {
+  SourceChecker checker(count, file);
+  checker.read(source, size);
+  return checker.finish();
+}
+
 SourceCheck check_source(std::string_view bytes, std::optional<int> count, const std::string& file) {
-  SourceCheck check;
-  check_bytes(bytes, file, check.findings);
-  if (count && (*count < 0 || *count > max_messages)) {
-    check.findings.push_back(
-        {1, Severity::error, "the count must lie in 0 to 64: quillix stops with \"Illegal function call\""});
-  }
+  BytesSource source(bytes);
+  return check_source(source, bytes.size(), count, file);
+}
 
-  // The lines as the build reads them; first the messages, to know how
-  // many entries there are when no count is given.
-  std::vector<long> marker_lines;
-  long lines = 0;
-  {
-    BytesSource source(bytes);
-    SourceReader reader(source);
-    try {
-      while (!reader.at_end()) {
-        const std::string_view line = reader.read_line();
-        ++lines;
-        if (!line.empty() && static_cast<std::uint8_t>(line.front()) == marker_byte) {
-          marker_lines.push_back(lines);
-          check_marker(line, static_cast<long>(marker_lines.size()), lines, check.findings);
-        }
-        if (line.find(lf) != std::string_view::npos && bytes.find(cr) != std::string_view::npos) {
-          check.findings.push_back(
-              {lines, Severity::warning,
-               "line feed inside the line: only CR LF or CR ends a line, so it is kept as data"});
-        }
+std::string shell_quoted(std::string_view name) {
+  constexpr std::string_view plain = "%+,-./:=@^_";
+  const auto is_plain = [&](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           plain.find(c) != std::string_view::npos;
+  };
+  if (!name.empty() && std::all_of(name.begin(), name.end(), is_plain)) return std::string(name);
+  std::string quoted;
+  enum { outside, in_quotes, in_escapes } state = outside;
+  const auto enter = [&](decltype(state) next, const char* opening) {
+    if (state == next) return;
+    if (state != outside) quoted += '\'';
+    if (next != outside) quoted += opening;
+    state = next;
+  };
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
+      enter(in_escapes, "$'");
+      static constexpr std::string_view named = "\a\b\t\n\v\f\r";
+      if (const std::size_t at = named.find(c); at != std::string_view::npos) {
+        quoted += '\\';
+        quoted += "abtnvfr"[at];
+      } else {
+        char octal[8];
+        std::snprintf(octal, sizeof octal, "\\%03o", byte);
+        quoted += octal;
       }
-    } catch (const RunFailure&) {
-      check.findings.push_back(
-          {lines + 1, Severity::error,
-           "line longer than 32,766 bytes: quillix stops with \"Illegal function call\""});
+    } else if (c == '\'') {
+      enter(outside, "");
+      quoted += "\\'";
+    } else {
+      enter(in_quotes, "'");
+      quoted += c;
     }
   }
-  const long markers = static_cast<long>(marker_lines.size());
-  const int entries = count && *count >= 0 && *count <= max_messages
-                          ? *count
-                          : static_cast<int>(std::min<long>(markers, max_messages));
-  if (count && *count >= 0 && *count <= max_messages) {
-    if (markers > *count) {
-      check.findings.push_back({marker_lines[static_cast<std::size_t>(*count)], Severity::warning,
-                                range_text("message", "messages", *count + 1, markers) +
-                                    " not reachable with " + std::to_string(*count) +
-                                    (*count == 1 ? " entry" : " entries")});
-    } else if (markers < *count) {
-      check.findings.push_back({1, Severity::note,
-                                range_text("entry", "entries", markers + 1, *count) +
-                                    " empty: the source has " + std::to_string(markers) +
-                                    (markers == 1 ? " message" : " messages")});
-    }
-  }
+  enter(outside, "");
+  return quoted.empty() ? "''" : quoted;
+}
 
-  // The table the build would write.
-  MessageTable table(static_cast<std::int16_t>(4 * entries));
-  {
-    BytesSource source(bytes);
-    SourceReader reader(source);
-    try {
-      while (!reader.at_end()) table.add_line(reader.read_line());
-    } catch (const RunFailure&) {
-      // Found above: the line too long.
-    }
-  }
-  bool unsigned_noted = false;
-  for (int k = 1; k <= entries && k <= markers; ++k) {
-    const long at = marker_lines[static_cast<std::size_t>(k - 1)];
-    if (table.beyond_reach(k)) {
-      check.findings.push_back({at, Severity::error,
-                                "message " + std::to_string(k) +
-                                    " reaches past byte 65,535: quillix stops with "
-                                    "\"Overflow\""});
-    } else if (!unsigned_noted && table.true_offset(k) > largest_signed_offset) {
-      unsigned_noted = true;
-      check.findings.push_back({at, Severity::note,
-                                "message " + std::to_string(k) + " starts at offset " +
-                                    std::to_string(table.true_offset(k)) +
-                                    ", above 32,767: an application must read offsets unsigned"});
-    }
-  }
-  std::stable_sort(check.findings.begin(), check.findings.end(),
-                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
+std::string shown_name(std::string_view name) {
+  const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 32 || byte == 127;
+  });
+  return control ? shell_quoted(name) : std::string(name);
+}
 
-  SourceSummary& summary = check.summary;
-  summary.messages = markers;
-  for (int k = 1; k <= markers && k <= max_messages; ++k) {
-    const long long length = table.true_length(k);
-    summary.smallest = k == 1 ? length : std::min(summary.smallest, length);
-    summary.largest = std::max(summary.largest, length);
-    summary.total += length;
+std::string converted_name(std::string_view name) {
+  constexpr std::size_t base_length = 8;
+  constexpr std::string_view refused = "\"+,:;<=>[]|*?.\\";
+  const std::size_t slash = name.rfind('/');
+  const std::string_view folder = slash == std::string_view::npos ? "" : name.substr(0, slash + 1);
+  const std::string_view last = name.substr(folder.size());
+  std::string base;
+  for (const char c : last.substr(0, last.find('.'))) {
+    if (base.size() == base_length) break;
+    const auto byte = static_cast<unsigned char>(c);
+    base += byte < 32 || byte >= 127 || refused.find(c) != std::string_view::npos ? '_' : c;
   }
-  summary.source_size = bytes.size();
-  summary.help_file_size = table.true_size();
-  return check;
+  if (base.empty()) base = "help";
+  const auto same_letters = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) ==
+                    std::tolower(static_cast<unsigned char>(y));
+           });
+  };
+  std::string converted = std::string(folder) + base + ".crlf";
+  if (same_letters(converted, name)) converted = std::string(folder) + base + ".crl";
+  return converted;
 }
 
 std::string format_finding(const std::string& file, const Finding& finding) {
   const char* severity = finding.severity == Severity::error     ? "error"
                          : finding.severity == Severity::warning ? "warning"
                                                                  : "note";
-  return file + ":" + std::to_string(finding.line) + ": " + severity + ": " + finding.text;
+  return shown_name(file) + ":" + std::to_string(finding.line) + ": " + severity + ": " + finding.text;
 }
 
 std::string format_summary(const std::string& file, const SourceSummary& s) {
   const long long percent = (s.help_file_size * 100 + addressable_bytes / 2) / addressable_bytes;
-  std::string text = file + ": " + std::to_string(s.messages) + (s.messages == 1 ? " message" : " messages");
+  std::string text =
+      shown_name(file) + ": " + std::to_string(s.messages) + (s.messages == 1 ? " message" : " messages");
   if (s.messages > 0) {
     text += " of " + std::to_string(s.smallest) + " to " + std::to_string(s.largest) + " bytes (" +
             std::to_string(s.total) + " in all)";

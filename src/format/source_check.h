@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "format/byte_source.h"
+
 namespace quillix {
 
 // What a help source will give, told before it is built: the ways its
@@ -33,10 +35,37 @@ struct SourceCheck {
   bool has(Severity severity) const;
 };
 
-// Checks a help source, against a message count when one is given (else
-// against as many entries as it has messages, at most 64). file is the
-// name the conversion advice uses.
+// At most this many findings about single lines (line feeds in a line,
+// marker lines, empty messages) are listed; a note says how many more
+// there are. The findings about the whole source are always listed.
+inline constexpr std::size_t listed_line_findings = 1000;
+
+// Checks a help source as the build reads it, line by line, against a
+// message count when one is given (else against as many entries as it has
+// messages, at most 64). Memory stays the same whatever the source. The
+// check stops where the build would: at a line too long, or at a byte 26
+// (after which a source of known size, a regular file, is only counted).
+// size is that size, or none for a pipe or a device. file is the name the
+// conversion advice uses.
+SourceCheck check_source(ByteSource& source, std::optional<std::uint64_t> size, std::optional<int> count,
+                         const std::string& file);
+// The same on bytes in memory.
 SourceCheck check_source(std::string_view bytes, std::optional<int> count, const std::string& file);
+
+// A name as a shell reads it back: as it is when no character of it means
+// anything to a shell, else in single quotes, a quote as '\'' and control
+// characters as $'\n' or $'\033' (as GNU tools quote names for the shell).
+std::string shell_quoted(std::string_view name);
+
+// A file name as the findings and verdicts show it: as it is, unless a
+// control character in it (a line feed) would split the line; then quoted
+// for the shell.
+std::string shown_name(std::string_view name);
+
+// The name the conversion advice writes the converted source to: in the
+// same folder, a last part quillix takes as a help source (at most eight
+// characters before the one dot, none it refuses), and never the source's.
+std::string converted_name(std::string_view name);
 
 // "FILE:LINE: warning: text", as compilers and editors write findings.
 std::string format_finding(const std::string& file, const Finding& finding);

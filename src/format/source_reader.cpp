@@ -90,6 +90,7 @@ bool SourceReader::take_whole_line(std::string_view& line) {
   position_ += length + 1;
   if (swallows_line_feed_ && buffer_[position_] == lf) ++position_;
   line = std::string_view(reinterpret_cast<const char*>(start), length);
+  ended_by_carriage_return_ = true;
   return true;
 }
 
@@ -99,16 +100,23 @@ std::string_view SourceReader::read_line() {
   bool after_line_feed = false;
   for (;;) {
     int b = peek_byte();
-    if (b == no_byte) return line_;
+    if (b == no_byte) {
+      ended_by_carriage_return_ = false;
+      return line_;
+    }
     if (!is_special(static_cast<std::uint8_t>(b))) {
       store_plain_run();
       after_line_feed = false;
       continue;
     }
     ++position_;
-    if (b == nul) continue;
+    if (b == nul) {
+      ++dropped_nuls_;
+      continue;
+    }
     if (b == cr && !after_line_feed) {
       if (swallows_line_feed_ && peek_byte() == lf) ++position_;
+      ended_by_carriage_return_ = true;
       return line_;
     }
     if (line_.size() == longest_source_line) raise_failure(Failure::illegal_function_call);

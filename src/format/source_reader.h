@@ -24,6 +24,15 @@ class SourceReader {
   // "Illegal function call". The result stays valid until the next call.
   std::string_view read_line();
 
+  // How many NUL bytes the lines read so far have dropped: a NUL belongs
+  // to the line whose reading takes it.
+  std::uint64_t dropped_nuls() const { return dropped_nuls_; }
+  // Whether the line last read ended with a carriage return; else the end
+  // of the source ended it.
+  bool ended_by_carriage_return() const { return ended_by_carriage_return_; }
+  // What a line whose reading raised "Illegal function call" had stored.
+  std::string_view stored_before_failure() const { return line_; }
+
  private:
   static constexpr int no_byte = -1;
   bool fill();
@@ -41,6 +50,8 @@ class SourceReader {
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
   bool ended_ = false;
+  std::uint64_t dropped_nuls_ = 0;
+  bool ended_by_carriage_return_ = false;
   std::string line_;
 };
 

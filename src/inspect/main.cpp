@@ -3,23 +3,20 @@
 // shows it, the help source back. Beside that it checks a help source before
 // it is built, and verifies a help file against the source it came from.
 #include <getopt.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "failure/run_failure.h"
-#include "format/byte_source.h"
 #include "format/help_file_reader.h"
-#include "format/help_layout.h"
 #include "format/screen_text.h"
 #include "format/source_check.h"
 #include "inspect/help_file_bytes.h"
@@ -63,7 +60,83 @@ const char* const help_text =
     "  --strict         with --check, warnings count as errors\n\n"
     "Exit status: 0 when every entry is readable (the check found no error,\n"
     "the help file is as built), 1 when some entry is not (an error, a\n"
-    "difference), 2 for a usage error or a file that cannot be read.\n";
+    "difference), 2 for a usage error, a file that cannot be read, or a\n"
+    "write error on standard output.\n";
+
+// Standard output through one buffer whose every write is checked. The
+// first failed or short write (or a failed close) is kept with its error
+// number, and nothing is written after it.
+class StandardOutput {
+ public:
+  StandardOutput() { buffer_.reserve(capacity); }
+  StandardOutput(const StandardOutput&) = delete;
+  StandardOutput& operator=(const StandardOutput&) = delete;
+
+  // False once the output has failed.
+  bool write(std::string_view bytes) {
+    if (error_ != 0) return false;
+    if (buffer_.size() + bytes.size() > capacity) flush();
+    if (bytes.size() >= capacity) {
+      write_all(bytes);
+    } else {
+      buffer_.append(bytes);
+    }
+    return error_ == 0;
+  }
+
+  __attribute__((format(printf, 2, 3))) bool print(const char* format, ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    va_end(arguments);
+    std::string text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    text.pop_back();
+    return write(text);
+  }
+
+  // Writes out what is buffered and closes standard output. Returns the
+  // error number of the first failure, or 0.
+  int finish() {
+    flush();
+    if (!closed_) {
+      closed_ = true;
+      // Nothing written to a standard output closed at the start is no
+      // error; anything written to it has failed already.
+      if (::close(STDOUT_FILENO) != 0 && error_ == 0 && errno != EINTR && errno != EBADF) error_ = errno;
+    }
+    return error_;
+  }
+
+  void flush() {
+    if (error_ == 0) write_all(buffer_);
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr std::size_t capacity = std::size_t{64} * 1024;
+
+  void write_all(std::string_view bytes) {
+    while (!bytes.empty() && error_ == 0) {
+      const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error_ = errno;
+      } else if (n == 0) {
+        error_ = ENOSPC;  // a write that takes nothing will take nothing again
+      } else {
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+      }
+    }
+  }
+
+  std::string buffer_;
+  int error_ = 0;
+  bool closed_ = false;
+};
 
 struct Options {
   bool check = false;
@@ -75,76 +148,77 @@ struct Options {
   std::vector<std::string> operands;
 };
 
+// A number written in digits alone (after a minus sign where negative
+// numbers are taken): no blanks, no plus sign, no other base.
 std::optional<int> whole_number(const std::string& text, int low, int high) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
+  const std::size_t digits_from = low < 0 && !text.empty() && text[0] == '-' ? 1 : 0;
+  if (text.size() == digits_from || text.find_first_not_of("0123456789", digits_from) != std::string::npos) {
+    return std::nullopt;
+  }
   errno = 0;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (*end != '\0' || errno != 0 || value < low || value > high) return std::nullopt;
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  if (errno != 0 || value < low || value > high) return std::nullopt;
   return static_cast<int>(value);
 }
 
+const char* const try_help = "Try 'quillix-inspect --help' for more information.\n";
+
 int fail_usage(const std::string& message) {
-  std::cerr << "quillix-inspect: " << message << "\n" << usage;
+  std::cerr << "quillix-inspect: " << message << "\n" << try_help;
   return usage_error;
 }
 
 int cannot_read(const std::string& path, const char* why) {
-  std::cerr << "quillix-inspect: cannot read " << path << ": " << why << "\n";
+  std::cerr << "quillix-inspect: cannot read " << quillix::shown_name(path) << ": " << why << "\n";
   return usage_error;
-}
-
-// The whole of a file (a help source), or nothing when it cannot be read.
-std::optional<std::string> whole_file(const std::string& path) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    errno = EISDIR;
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string text_of(HelpFileBytes& file, const InspectedEntry& e, std::size_t limit) {
   return file.read_at(e.entry.offset, std::min<std::size_t>(e.entry.length, limit));
 }
 
-void show_table(const std::vector<InspectedEntry>& entries, HelpFileBytes& file) {
-  std::printf("entry  offset  length  text\n");
+void show_table(StandardOutput& out, const std::vector<InspectedEntry>& entries, HelpFileBytes& file) {
+  out.print("entry  offset  length  text\n");
   for (const InspectedEntry& e : entries) {
-    std::printf("%5d  %6u  %6u  ", e.number, e.entry.offset, e.entry.length);
+    out.print("%5d  %6u  %6u  ", e.number, e.entry.offset, e.entry.length);
     if (e.placeholder) {
-      std::printf("placeholder blanks: the run stopped between its passes\n");
+      out.print("placeholder blanks: the run stopped between its passes\n");
       continue;
     }
     if (e.past_end) {
-      std::printf("text reaches past the end of the file (%llu bytes)\n",
-                  static_cast<unsigned long long>(file.size()));
+      out.print("text reaches past the end of the file (%llu bytes)\n",
+                static_cast<unsigned long long>(file.size()));
       continue;
     }
     const std::string start = text_of(file, e, shown_text_bytes + 1);
-    std::printf("\"%s\"", quillix::printable_start(start, shown_text_bytes).c_str());
-    if (e.unsigned_only) std::printf("  offset above 32767: only an unsigned reader reaches it");
-    std::printf("\n");
+    out.print("\"%s\"", quillix::printable_start(start, shown_text_bytes).c_str());
+    if (e.unsigned_only) out.print("  offset above 32767: only an unsigned reader reaches it");
+    out.print("\n");
   }
 }
 
 const char* state_of(const InspectedEntry& e) {
+  if (e.missing) return "missing";
   if (e.placeholder) return "placeholder";
   if (e.past_end) return "past-end";
   if (e.unsigned_only) return "above-32767";
   return "ok";
 }
 
-void show_json(const std::vector<InspectedEntry>& entries, int count, std::uint64_t size) {
-  std::printf("{\"count\": %d, \"size\": %llu, \"entries\": [", count, static_cast<unsigned long long>(size));
+void show_json(StandardOutput& out, const std::vector<InspectedEntry>& entries, int count,
+               std::uint64_t size) {
+  out.print("{\"count\": %d, \"size\": %llu, \"entries\": [", count, static_cast<unsigned long long>(size));
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const InspectedEntry& e = entries[i];
-    std::printf("%s{\"entry\": %d, \"offset\": %u, \"length\": %u, \"state\": \"%s\"}", i == 0 ? "" : ", ",
-                e.number, e.entry.offset, e.entry.length, state_of(e));
+    out.print("%s{\"entry\": %d, ", i == 0 ? "" : ", ", e.number);
+    if (e.missing) {
+      out.print("\"offset\": null, \"length\": null, ");
+    } else {
+      out.print("\"offset\": %u, \"length\": %u, ", e.entry.offset, e.entry.length);
+    }
+    out.print("\"state\": \"%s\"}", state_of(e));
   }
-  std::printf("]}\n");
+  out.print("]}\n");
 }
 
 bool all_readable_entries(const std::vector<InspectedEntry>& entries) {
@@ -155,13 +229,13 @@ bool all_readable_entries(const std::vector<InspectedEntry>& entries) {
 }
 
 // The body behind the table: the help source as the build copied it.
-int recover(HelpFileBytes& file, int count, const std::vector<InspectedEntry>& entries) {
-  const std::size_t table_bytes = quillix::table_size(count);
-  constexpr std::size_t chunk = std::size_t{64} * 1024;
-  for (std::uint64_t at = table_bytes; at < file.size(); at += chunk) {
-    const std::string bytes = file.read_at(at, chunk);
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+int recover(StandardOutput& out, InputFile& file, const std::vector<InspectedEntry>& entries, int count) {
+  if (file.size()) {
+    FileSource help_file(file);
+    quillix::copy_body(help_file, count, [&](std::string_view bytes) { return out.write(bytes); });
   }
+  // The source is said to be recovered only once all of it is written.
+  if (out.finish() != 0) return usage_error;
   std::cerr
       << "quillix-inspect: the help source recovered with CR LF line ends; NUL bytes and anything after a "
          "byte 26 in the original are not in a help file\n";
@@ -173,51 +247,22 @@ int recover(HelpFileBytes& file, int count, const std::vector<InspectedEntry>& e
 }
 
 // Whether the help file is byte for byte what the build makes of the source.
-int verify(const std::string& path, int count, const std::string& source_path) {
-  const std::optional<std::string> source = whole_file(source_path);
-  if (!source) return cannot_read(source_path, std::strerror(errno));
-  const std::optional<std::string> help_file = whole_file(path);
-  if (!help_file) return cannot_read(path, std::strerror(errno));
-  std::string built;
-  try {
-    quillix::BytesSource bytes(*source);
-    built = quillix::build_image(bytes, static_cast<std::int16_t>(count));
-  } catch (const quillix::RunFailure& failure) {
-    std::printf("%s: quillix stops with failure %d on %s with %d entries\n", path.c_str(), failure.number,
-                source_path.c_str(), count);
-    return some_unreadable;
-  }
-  const std::size_t common = std::min(built.size(), help_file->size());
-  std::size_t i = 0;
-  while (i < common && built[i] == (*help_file)[i]) ++i;
-  if (i == common && built.size() == help_file->size()) {
-    std::printf("%s: as quillix builds it from %s with %d entries\n", path.c_str(), source_path.c_str(),
-                count);
-    return all_readable;
-  }
-  const auto word = [](const std::string& bytes, std::size_t at) {
-    return static_cast<unsigned>(static_cast<std::uint8_t>(bytes[at]) |
-                                 static_cast<std::uint8_t>(bytes[at + 1]) << 8);
-  };
-  const std::size_t table_bytes = quillix::table_size(count);
-  if (i < common && i < table_bytes) {
-    const std::size_t field = i / 2 * 2;
-    std::printf("%s: entry %zu %s is %u, %s gives %u\n", path.c_str(), i / 4 + 1,
-                (i % 4) < 2 ? "offset" : "length",
-                field + 1 < help_file->size() ? word(*help_file, field) : 0U, source_path.c_str(),
-                word(built, field));
-  } else if (i < common) {
-    std::printf("%s: body byte at position %zu is 0x%02X, %s gives 0x%02X\n", path.c_str(), i,
-                static_cast<std::uint8_t>((*help_file)[i]), source_path.c_str(),
-                static_cast<std::uint8_t>(built[i]));
-  } else {
-    std::printf("%s: %zu bytes, %s gives %zu\n", path.c_str(), help_file->size(), source_path.c_str(),
-                built.size());
-  }
-  return some_unreadable;
+int verify(StandardOutput& out, const std::string& path, int count, const std::string& source_path) {
+  InputFile source(source_path);
+  if (source.error() != 0) return cannot_read(source_path, std::strerror(source.error()));
+  InputFile help_file(path);
+  if (help_file.error() != 0) return cannot_read(path, std::strerror(help_file.error()));
+  FileSource source_bytes(source);
+  FileSource help_file_bytes(help_file);
+  const quillix::Verdict verdict =
+      quillix::verify_help_file(help_file_bytes, help_file.size(), source_bytes, count);
+  out.print(
+      "%s\n",
+      quillix::describe(verdict, quillix::shown_name(path), quillix::shown_name(source_path), count).c_str());
+  return verdict.kind == quillix::Verdict::Kind::as_built ? all_readable : some_unreadable;
 }
 
-int check(const Options& options) {
+int check(StandardOutput& out, const Options& options) {
   if (options.operands.empty() || options.operands.size() > 2)
     return fail_usage("--check takes a source and N");
   const std::string& path = options.operands[0];
@@ -227,19 +272,20 @@ int check(const Options& options) {
     count = whole_number(options.operands[1], -32768, 32767);
     if (!count) return fail_usage("N must be a whole number, not '" + options.operands[1] + "'");
   }
-  const std::optional<std::string> source = whole_file(path);
-  if (!source) return cannot_read(path, std::strerror(errno));
-  const quillix::SourceCheck result = quillix::check_source(*source, count, path);
+  InputFile source(path);
+  if (source.error() != 0) return cannot_read(path, std::strerror(source.error()));
+  FileSource bytes(source);
+  const quillix::SourceCheck result = quillix::check_source(bytes, source.size(), count, path);
   for (const quillix::Finding& finding : result.findings)
-    std::printf("%s\n", format_finding(path, finding).c_str());
-  std::printf("%s\n", format_summary(path, result.summary).c_str());
+    out.print("%s\n", format_finding(path, finding).c_str());
+  out.print("%s\n", format_summary(path, result.summary).c_str());
   const bool failed =
       result.has(quillix::Severity::error) || (options.strict && result.has(quillix::Severity::warning));
   return failed ? some_unreadable : all_readable;
 }
 
 // Reads the options and operands the GNU way: options anywhere, -- ends them.
-std::optional<Options> parse(int argc, char** argv, int& status) {
+std::optional<Options> parse(StandardOutput& out, int argc, char** argv, int& status) {
   enum {
     check_option = 1,
     strict_option,
@@ -260,7 +306,10 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
                                         {"version", no_argument, nullptr, version_option},
                                         {nullptr, 0, nullptr, 0}};
   Options options;
-  opterr = 0;
+  // getopt_long says what is wrong with an option itself, under the
+  // program's name like every other message here.
+  opterr = 1;
+  argv[0] = const_cast<char*>("quillix-inspect");
   for (;;) {
     const int c = getopt_long(argc, argv, "", long_options, nullptr);
     if (c == -1) break;
@@ -272,15 +321,16 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
       case recover_option: options.recover = true; break;
       case verify_option: options.verify = optarg; break;
       case help_option:
-        std::cout << usage << "\n" << help_text;
+        out.print("%s\n%s", usage, help_text);
         status = all_readable;
         return std::nullopt;
       case version_option:
-        std::cout << "quillix-inspect " QUILLIX_VERSION "\n";
+        out.write("quillix-inspect " QUILLIX_VERSION "\n");
         status = all_readable;
         return std::nullopt;
       default:
-        status = fail_usage(std::string("unknown option '") + argv[optind - 1] + "'");
+        std::cerr << try_help;
+        status = usage_error;
         return std::nullopt;
     }
   }
@@ -288,14 +338,13 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
   return options;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// One run on the options and operands; its output goes to out.
+int run(StandardOutput& out, int argc, char** argv) {
   int status = all_readable;
-  const std::optional<Options> parsed = parse(argc, argv, status);
+  const std::optional<Options> parsed = parse(out, argc, argv, status);
   if (!parsed) return status;
   const Options& options = *parsed;
-  if (options.check) return check(options);
+  if (options.check) return check(out, options);
   if (options.strict) return fail_usage("--strict goes with --check");
   const int modes =
       int{options.glyphs} + int{options.json} + int{options.recover} + int{options.verify.has_value()};
@@ -315,26 +364,26 @@ int main(int argc, char** argv) {
     wanted = whole_number(operands[2], 1, *count);
     if (!wanted) return fail_usage("K must be a whole number from 1 to N, not '" + operands[2] + "'");
   }
-  if (options.verify) return verify(path, *count, *options.verify);
+  if (options.verify) return verify(out, path, *count, *options.verify);
 
-  std::error_code kind_error;
-  if (std::filesystem::is_directory(path, kind_error)) return cannot_read(path, std::strerror(EISDIR));
-  HelpFileBytes file(path);
-  if (!file.readable()) return cannot_read(path, std::strerror(errno));
+  InputFile help_file(path);
+  if (help_file.error() != 0) return cannot_read(path, std::strerror(help_file.error()));
+  HelpFileBytes file(help_file);
   const std::size_t table_bytes = quillix::table_size(*count);
-  const auto inspected = quillix::inspect_table(file.read_at(0, table_bytes), file.size(), *count);
-  if (!inspected) {
-    std::cerr << "quillix-inspect: " << path << " holds " << file.size() << " bytes, fewer than its table of "
-              << *count << " entries (" << table_bytes << " bytes)\n";
-    return some_unreadable;
+  const std::vector<InspectedEntry> entries =
+      quillix::inspect_entries(file.read_at(0, table_bytes), file.size(), *count);
+  const bool whole_table = entries.empty() || !entries.back().missing;
+  if (!whole_table) {
+    std::cerr << "quillix-inspect: " << quillix::shown_name(path) << " holds " << file.size()
+              << " bytes, fewer than its table of " << *count << " entries (" << table_bytes << " bytes)\n";
   }
-  const std::vector<InspectedEntry>& entries = *inspected;
-
+  // The JSON gives every entry's state, the missing ones too.
   if (options.json) {
-    show_json(entries, *count, file.size());
+    show_json(out, entries, *count, file.size());
     return all_readable_entries(entries) ? all_readable : some_unreadable;
   }
-  if (options.recover) return recover(file, *count, entries);
+  if (!whole_table) return some_unreadable;
+  if (options.recover) return recover(out, help_file, entries, *count);
   if (wanted) {
     const InspectedEntry& e = entries[static_cast<std::size_t>(*wanted - 1)];
     if (!e.readable()) {
@@ -345,9 +394,30 @@ int main(int argc, char** argv) {
     }
     const std::string text = text_of(file, e, e.entry.length);
     const std::string shown = options.glyphs ? quillix::as_screen_shows(text) : text;
-    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    out.write(shown);
     return all_readable;
   }
-  show_table(entries, file);
+  show_table(out, entries, file);
   return all_readable_entries(entries) ? all_readable : some_unreadable;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  StandardOutput out;
+  int status = usage_error;
+  try {
+    status = run(out, argc, argv);
+  } catch (const ReadError& failed) {
+    status = cannot_read(failed.path, std::strerror(failed.error));
+  } catch (const std::exception& failed) {
+    std::cerr << "quillix-inspect: " << failed.what() << "\n";
+  }
+  // A failed or short write, or a failed close, of standard output: what
+  // was asked for did not arrive, whatever the run found.
+  if (const int error = out.finish(); error != 0) {
+    std::cerr << "quillix-inspect: write error: " << std::strerror(error) << "\n";
+    return usage_error;
+  }
+  return status;
 }

@@ -2,11 +2,22 @@
 // a source, the verification of a help file against its source, the source
 // recovered from a help file, a message as the screen shows it, the table
 // as JSON. Run as a user runs them, on help files the build made.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <random>
+#include <sstream>
+#include <thread>
+#include <vector>
 
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -42,6 +53,13 @@ Outcome run(const std::string& directory, const std::string& command) {
 
 const std::string inspect = QUILLIX_INSPECT;
 
+// A word in single quotes for sh, a quote in it as '\''.
+std::string testing_quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
 class HelpAuthor : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -59,8 +77,9 @@ class HelpAuthor : public ::testing::Test {
   TempDir dir_;
 };
 
-TEST_F(HelpAuthor, TheCheckFindsNothingInTheExampleAndTakesItsOptionsAnywhere) {
+TEST_F(HelpAuthor, TheCheckNamesTheExamplesEmptyMessageAndTakesItsOptionsAnywhere) {
   const std::string clean =
+      "ledger.txt:9: note: message 3 is empty\n"
       "ledger.txt: 4 messages of 0 to 121 bytes (324 in all); source 483 bytes; help file 499 bytes, 1% of "
       "the "
       "65,536 a 16-bit offset reaches\n";
@@ -73,6 +92,7 @@ TEST_F(HelpAuthor, TheCheckFindsNothingInTheExampleAndTakesItsOptionsAnywhere) {
   EXPECT_EQ(
       in_dir("--check ledger.txt 5").out,
       "ledger.txt:1: note: entry 5 is empty: the source has 4 messages\n"
+      "ledger.txt:9: note: message 3 is empty\n"
       "ledger.txt: 4 messages of 0 to 121 bytes (324 in all); source 483 bytes; help file 503 bytes, 1% of "
       "the 65,536 a 16-bit offset reaches\n");
 }
@@ -91,6 +111,33 @@ TEST_F(HelpAuthor, TheCheckExitsOneOnAnErrorOrWithStrictOnAWarning) {
   EXPECT_EQ(in_dir("--check ledger.txt many").status, 2);
   EXPECT_EQ(in_dir("--strict ledger.hlp 5").status, 2);
   EXPECT_EQ(in_dir("--frobnicate ledger.hlp 5").status, 2);
+}
+
+// The conversion the check proposes for a source with line feeds alone,
+// run as printed: it writes a source quillix takes by that name, and the
+// name the check shows keeps its finding on one line.
+TEST_F(HelpAuthor, TheProposedConversionRunsAsPrintedAndGivesASourceQuillixTakes) {
+  const std::string unix_source = "Help\n/\nGetting started\n";
+  for (const std::string name :
+       {"my help.txt", "it's.txt", "inventory-help.txt", "-dash.txt", "help.crlf", "new\nline.txt"}) {
+    write_file(dir_.file(name), unix_source);
+    const Outcome checked = in_dir("--check -- " + testing_quoted(name));
+    EXPECT_EQ(checked.status, 1) << name;
+    ASSERT_EQ(std::count(checked.out.begin(), checked.out.end(), '\n'), 2) << checked.out;
+    const std::string advice = "convert it with: ";
+    const std::size_t command = checked.out.find(advice);
+    ASSERT_NE(command, std::string::npos) << checked.out;
+    const std::string line =
+        checked.out.substr(command + advice.size(), checked.out.find('\n') - command - advice.size());
+    ASSERT_EQ(run(dir_.path(), "bash -c " + testing_quoted(line)).status, 0) << line;
+    EXPECT_EQ(read_file(dir_.file(name)), unix_source) << name;
+    // The converted source, by the name proposed (unquoted by the shell), builds.
+    const std::string proposed = line.substr(line.rfind(" > ") + 3);
+    const Outcome unquoted = run(dir_.path(), "bash -c " + testing_quoted("printf %s " + proposed));
+    EXPECT_EQ(read_file(dir_.file(unquoted.out)), "Help\r\n/\r\nGetting started\r\n") << unquoted.out;
+    build(unquoted.out, "out.hlp", 1);
+    EXPECT_EQ(in_dir("out.hlp 1 1").out, "Getting started") << unquoted.out;
+  }
 }
 
 TEST_F(HelpAuthor, VerifySaysWhetherTheHelpFileIsWhatTheBuildMakesAndWhereItIsNot) {
@@ -117,6 +164,122 @@ TEST_F(HelpAuthor, VerifySaysWhetherTheHelpFileIsWhatTheBuildMakesAndWhereItIsNo
   EXPECT_EQ(wrong_count.status, 1);
   EXPECT_EQ(wrong_count.out, "ledger.hlp: entry 1 offset is 134, ledger.txt gives 130\n");
   EXPECT_EQ(in_dir("ledger.hlp 5 --verify absent.txt").status, 2);
+}
+
+struct Usage {
+  bool ended = false;  // by itself, not stopped after reading enough
+  int status = -1;     // its exit status when it ended
+  long peak_kib = 0;   // the peak resident memory
+  long long read = 0;  // the bytes it read
+};
+
+// The bytes a process has read so far, from /proc/PID/io. Nothing is
+// allocated: the test's own memory at a fork counts as the child's peak,
+// and under AddressSanitizer freed memory is kept a while.
+long long bytes_read_by(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/io", static_cast<int>(pid));
+  const int io = ::open(path, O_RDONLY);
+  if (io < 0) return -1;
+  char text[1024];
+  const ssize_t n = ::read(io, text, sizeof text - 1);
+  ::close(io);
+  if (n <= 0) return -1;
+  text[n] = '\0';
+  long long value = -1;
+  const char* at = std::strstr(text, "rchar:");
+  if (at != nullptr) std::sscanf(at, "rchar: %lld", &value);
+  return value;
+}
+
+// Runs quillix-inspect in the directory, its output thrown away, and ends
+// it once it has read stop_after bytes if it has not ended by then.
+Usage usage_of(const std::string& directory, const std::string& arguments, long long stop_after) {
+  std::vector<std::string> words;
+  std::istringstream split(arguments);
+  for (std::string word; split >> word;) words.push_back(word);
+  std::vector<char*> argv{const_cast<char*>("quillix-inspect")};
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0 || ::dup2(null, STDERR_FILENO) < 0 ||
+        ::chdir(directory.c_str()) != 0) {
+      ::_exit(126);
+    }
+    ::execv(QUILLIX_INSPECT, argv.data());
+    ::_exit(127);
+  }
+  Usage usage;
+  for (;;) {
+    siginfo_t info{};
+    // Waits without reaping, so that what it read can still be looked up.
+    ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    usage.read = std::max(usage.read, bytes_read_by(pid));
+    if (info.si_pid == pid) break;
+    if (usage.read >= stop_after) {
+      ::kill(pid, SIGKILL);
+      ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  int status = 0;
+  rusage resources{};
+  ::wait4(pid, &status, 0, &resources);
+  usage.ended = WIFEXITED(status);
+  usage.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  usage.peak_kib = resources.ru_maxrss;
+  return usage;
+}
+
+TEST_F(HelpAuthor, CheckAndVerifyKeepTheSameMemoryWhateverTheInput) {
+  constexpr long long endless = std::numeric_limits<long long>::max();
+  const long small = usage_of(dir_.path(), "--check ledger.txt", endless).peak_kib;
+  const long bound = small + 2048;
+
+  // Inputs without an end, as the build would read them forever: stopped
+  // once they have read more than a whole-file reading would hold.
+  constexpr long long enough = 128LL * 1024 * 1024;
+  for (const char* arguments :
+       {"--check /dev/zero", "--check /dev/urandom", "ledger.hlp 5 --verify /dev/zero"}) {
+    const Usage endless_input = usage_of(dir_.path(), arguments, enough);
+    EXPECT_GE(endless_input.read, enough) << arguments;
+    EXPECT_LT(endless_input.peak_kib, bound) << arguments;
+  }
+
+  // A large source of 32 MiB, read to its end by the check and twice by the
+  // verification (as help source, and as the help file it builds with no
+  // table: the same bytes).
+  // Written a message at a time: the test itself holds no more than the
+  // program may, since its memory at the fork counts as the child's.
+  constexpr long long large_size = 32LL * 1024 * 1024;
+  {
+    std::ofstream large(dir_.file("large.txt"), std::ios::binary);
+    const std::string message = "/\r\n" + std::string(20000, 'w') + "\r\n";
+    for (long long written = 0; written < large_size; written += static_cast<long long>(message.size())) {
+      large << message;
+    }
+  }
+  const Usage checked = usage_of(dir_.path(), "--check large.txt 0", endless);
+  EXPECT_EQ(checked.status, 0);  // only warnings: the messages the count leaves out
+  EXPECT_LT(checked.peak_kib, bound);
+  const Usage verified = usage_of(dir_.path(), "large.txt 0 --verify large.txt", endless);
+  EXPECT_EQ(verified.status, 0);
+  EXPECT_GE(verified.read, 2 * large_size);
+  EXPECT_LT(verified.peak_kib, bound);
+
+  // A sparse help file of 2 GiB: the source gives 503 bytes, so no more of
+  // the help file than that is read.
+  write_file(dir_.file("sparse.hlp"), read_file(dir_.file("ledger.hlp")));
+  ASSERT_EQ(::truncate(dir_.file("sparse.hlp").c_str(), 2LL * 1024 * 1024 * 1024), 0);
+  EXPECT_EQ(in_dir("sparse.hlp 5 --verify ledger.txt").out,
+            "sparse.hlp: 2147483648 bytes, ledger.txt gives 503\n");
+  const Usage sparse = usage_of(dir_.path(), "sparse.hlp 5 --verify ledger.txt", endless);
+  EXPECT_EQ(sparse.status, 1);
+  EXPECT_LT(sparse.read, 1024 * 1024);
+  EXPECT_LT(sparse.peak_kib, bound);
 }
 
 // A help source of random lines, markers among them, CR LF line ends, and
@@ -200,8 +363,119 @@ TEST_F(HelpAuthor, TheTableAsJsonParsesBack) {
   EXPECT_EQ(run(dir_.path(), inspect + " stopped.hlp 2 --json | " + check).out,
             "2 14 [(1, 8224, 8224, 'placeholder'), (2, 8224, 8224, 'placeholder')]\n");
   EXPECT_EQ(in_dir("stopped.hlp 2 --json").status, 1);
+  // A file shorter than its table: the entries it holds, then the missing.
+  const Outcome short_file = run(dir_.path(), inspect + " stopped.hlp 5 --json | " + check);
+  EXPECT_EQ(short_file.out,
+            "5 14 [(1, 8224, 8224, 'placeholder'), (2, 8224, 8224, 'placeholder'), (3, 3375, 30730, "
+            "'past-end'), (4, None, None, 'missing'), (5, None, None, 'missing')]\n");
+  EXPECT_EQ(in_dir("stopped.hlp 5 --json").status, 1);
   EXPECT_EQ(in_dir("--json --recover ledger.hlp 5").status, 2);
 }
+
+// Runs quillix-inspect in the directory with its standard output on the
+// file given (opened for writing), at most output_limit bytes long when
+// the limit is not negative, the limit's signal ignored, so that a write
+// past it is cut short and the next fails. Standard error is a pipe, which
+// the limit does not cut.
+Outcome run_with_output(const std::string& directory, const std::string& arguments, const std::string& output,
+                        long output_limit) {
+  std::vector<std::string> words;
+  std::istringstream split(arguments);
+  for (std::string word; split >> word;) words.push_back(word);
+  std::vector<char*> argv{const_cast<char*>("quillix-inspect")};
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  int errors[2];
+  if (::pipe(errors) != 0) return {-1, "", "no pipe"};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(errors[1], STDERR_FILENO) < 0 ||
+        ::chdir(directory.c_str()) != 0) {
+      ::_exit(126);
+    }
+    if (output_limit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(output_limit), static_cast<rlim_t>(output_limit)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ::execv(QUILLIX_INSPECT, argv.data());
+    ::_exit(127);
+  }
+  ::close(errors[1]);
+  Outcome outcome{-1, "", ""};
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) != 0;) {
+    if (n > 0) outcome.err.append(buffer, static_cast<std::size_t>(n));
+    if (n < 0 && errno != EINTR) break;
+  }
+  ::close(errors[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (output_limit >= 0) outcome.out = read_file(output);
+  return outcome;
+}
+
+struct UsageCase {
+  const char* arguments;
+  const char* complaint;  // the first line on standard error
+  friend void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.arguments; }
+};
+
+class UsageErrors : public HelpAuthor, public ::testing::WithParamInterface<UsageCase> {};
+
+// What getopt_long says of an option, or what is wrong with a number, then
+// where to look; status 2, nothing on standard output.
+TEST_P(UsageErrors, AreSaidTheGnuWayWithStatusTwo) {
+  const Outcome refused = in_dir(GetParam().arguments);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, std::string("quillix-inspect: ") + GetParam().complaint +
+                             "\nTry 'quillix-inspect --help' for more information.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, UsageErrors,
+    ::testing::Values(UsageCase{"-xy ledger.hlp 5", "invalid option -- 'x'"},
+                      UsageCase{"ledger.hlp 5 --verify", "option '--verify' requires an argument"},
+                      UsageCase{"--ver",
+                                "option '--ver' is ambiguous; possibilities: '--verify' '--version'"},
+                      UsageCase{"--json=1 ledger.hlp 5", "option '--json' doesn't allow an argument"},
+                      UsageCase{"--frobnicate ledger.hlp 5", "unrecognized option '--frobnicate'"},
+                      UsageCase{"ledger.hlp ' 5'", "N must be a whole number from 0 to 16383, not ' 5'"},
+                      UsageCase{"ledger.hlp +5", "N must be a whole number from 0 to 16383, not '+5'"},
+                      UsageCase{"ledger.hlp 0x5", "N must be a whole number from 0 to 16383, not '0x5'"},
+                      UsageCase{"ledger.hlp 5 +1", "K must be a whole number from 1 to N, not '+1'"},
+                      UsageCase{"--check ledger.txt ' 5'", "N must be a whole number, not ' 5'"},
+                      UsageCase{"--check ledger.txt -- +5", "N must be a whole number, not '+5'"},
+                      UsageCase{"--check ledger.txt -- -", "N must be a whole number, not '-'"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+class WriteErrors : public HelpAuthor, public ::testing::WithParamInterface<const char*> {};
+
+// Every use writes more than the 8 bytes the short write lets through.
+TEST_P(WriteErrors, AFullOrShortStandardOutputIsAnErrorAndSaidSo) {
+  constexpr long limit = 8;
+  const Outcome full = run_with_output(dir_.path(), GetParam(), "/dev/full", -1);
+  EXPECT_EQ(full.status, 2);
+  EXPECT_EQ(full.err, "quillix-inspect: write error: No space left on device\n");
+  const Outcome cut = run_with_output(dir_.path(), GetParam(), dir_.file("cut.out"), limit);
+  EXPECT_EQ(cut.status, 2);
+  EXPECT_EQ(cut.err, "quillix-inspect: write error: File too large\n");
+  EXPECT_EQ(cut.out.size(), static_cast<std::size_t>(limit));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryUse, WriteErrors,
+                         ::testing::Values("ledger.hlp 5", "ledger.hlp 5 1", "ledger.hlp 5 1 --glyphs",
+                                           "ledger.hlp 5 --json", "ledger.hlp 5 --recover",
+                                           "ledger.hlp 5 --verify ledger.txt", "--check ledger.txt 5",
+                                           "--help", "--version"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace quillix

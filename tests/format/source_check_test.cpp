@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "format/byte_source.h"
+
 namespace quillix {
 namespace {
 
@@ -23,16 +25,42 @@ std::string lines_of(std::string line, int times) {
   return lines;
 }
 
+// A source that hands over one byte at each read, as a device does.
+class OneByteAtATime final : public ByteSource {
+ public:
+  explicit OneByteAtATime(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
+    if (size == 0 || at_ == bytes_.size()) return 0;
+    buffer[0] = static_cast<std::uint8_t>(bytes_[at_++]);
+    return 1;
+  }
+  std::size_t read_size() const override { return 1; }
+  std::size_t reads_past(std::size_t position) const { return at_ > position ? at_ - position : 0; }
+
+ private:
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
+
+std::vector<std::string> printed(const SourceCheck& check) {
+  std::vector<std::string> lines;
+  for (const Finding& finding : check.findings) lines.push_back(format_finding("help.txt", finding));
+  return lines;
+}
+
 class SourceFindings : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(SourceFindings, AreReportedWordForWordWithTheirSeverity) {
   const CheckCase& c = GetParam();
   const SourceCheck check = check_source(c.source, c.count, "help.txt");
-  std::vector<std::string> printed;
-  for (const Finding& finding : check.findings) printed.push_back(format_finding("help.txt", finding));
-  EXPECT_EQ(printed, c.findings);
+  EXPECT_EQ(printed(check), c.findings);
   EXPECT_EQ(check.has(Severity::error), c.error);
   EXPECT_EQ(check.has(Severity::warning), c.warning);
+  // The same, read a byte at a time.
+  OneByteAtATime bytes(c.source);
+  const SourceCheck again = check_source(bytes, c.source.size(), c.count, "help.txt");
+  EXPECT_EQ(printed(again), c.findings);
+  EXPECT_EQ(format_summary("help.txt", again.summary), format_summary("help.txt", check.summary));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
             "intro\n/\nabc\n",
             std::nullopt,
             {"help.txt:1: error: no carriage return: a line feed alone does not end a line, so the whole "
-             "source is one line; convert it with: sed 's/$/\\r/' help.txt > help.txt.crlf"},
+             "source is one line; convert it with: sed 's/$/\\r/' help.txt > help.crlf"},
             true,
             false},
         CheckCase{
@@ -77,6 +105,61 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   false},
         CheckCase{
+            "a NUL after a line feed kept as data",
+            std::string("/\r\na\n\rb\r\nc\0\r\n", 13),
+            std::nullopt,
+            {"help.txt:2: warning: line feed inside the line: only CR LF or CR ends a line, so it is kept "
+             "as data",
+             "help.txt:3: note: 1 NUL byte is dropped"},
+            false,
+            true},
+        CheckCase{
+            "byte 26 ending a line that holds a carriage return as data",
+            "/\r\na\n\rb\x1arest",
+            std::nullopt,
+            {"help.txt:2: warning: line feed inside the line: only CR LF or CR ends a line, so it is kept "
+             "as data",
+             "help.txt:2: warning: byte 26 ends the source here: the 4 bytes after it (1 line) are "
+             "ignored"},
+            false,
+            true},
+        CheckCase{"byte 26 after a line end",
+                  "/\r\nabc\r\x1a\r\n",
+                  std::nullopt,
+                  {"help.txt:3: warning: byte 26 ends the source here: the 2 bytes after it (1 line) are "
+                   "ignored"},
+                  false,
+                  true},
+        CheckCase{"empty messages",
+                  "/\r\n/\r\nx\r\n/\r\n\r\n/2 Title\r\n",
+                  std::nullopt,
+                  {"help.txt:1: note: message 1 is empty", "help.txt:4: note: message 3 is empty",
+                   "help.txt:6: note: message 4 is empty"},
+                  false,
+                  false},
+        CheckCase{"nothing read past a line too long",
+                  std::string("/\r\n/\r\n") + std::string(32767, 'x') + std::string("\r\n\0\x1a\r\nrest", 9),
+                  std::nullopt,
+                  {"help.txt:1: note: message 1 is empty",
+                   "help.txt:3: error: line longer than 32,766 bytes: quillix stops with \"Illegal function "
+                   "call\""},
+                  true,
+                  false},
+        CheckCase{
+            "line feeds only, longer than a line",
+            [] {
+              std::string unix_lines;
+              for (int i = 0; i < 400; ++i) unix_lines += std::string(99, 'u') + "\n";
+              return unix_lines;
+            }(),
+            std::nullopt,
+            {"help.txt:1: error: no carriage return: a line feed alone does not end a line, so the whole "
+             "source is one line; convert it with: sed 's/$/\\r/' help.txt > help.crlf",
+             "help.txt:1: error: line longer than 32,766 bytes: quillix stops with \"Illegal function "
+             "call\""},
+            true,
+            false},
+        CheckCase{
             "a marker cutting into a word",
             "/Title\r\nx\r\n",
             std::nullopt,
@@ -87,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"a marker starting with a blank",
                   "/1 Fine\r\n/12 Title\r\nx\r\n",
                   std::nullopt,
-                  {"help.txt:2: warning: message 2 starts with a blank: \" Title\" (its text starts 3 bytes "
+                  {"help.txt:1: note: message 1 is empty",
+                   "help.txt:2: warning: message 2 starts with a blank: \" Title\" (its text starts 3 bytes "
                    "into the "
                    "marker line)"},
                   false,
@@ -137,6 +221,69 @@ INSTANTIATE_TEST_SUITE_P(
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
+
+TEST(SourceSummary, SumsEveryMessageBeyondTheSixtyFourthToo) {
+  const SourceCheck check = check_source(lines_of("/\r\nabc", 69) + "/\r\n0123456789\r\n", 64, "help.txt");
+  EXPECT_EQ(
+      format_summary("help.txt", check.summary),
+      "help.txt: 70 messages of 3 to 10 bytes (217 in all); source 567 bytes; help file 823 bytes, 1% of "
+      "the 65,536 a 16-bit offset reaches");
+}
+
+TEST(SourceFindings, AreListedUpToALimitAndTheRestCounted) {
+  const SourceCheck check = check_source(lines_of("a\nb", 1005), std::nullopt, "help.txt");
+  ASSERT_EQ(check.findings.size(), listed_line_findings + 1);
+  EXPECT_EQ(format_finding("help.txt", check.findings.back()),
+            "help.txt:1001: note: 5 more findings about single lines from here on are not listed");
+}
+
+TEST(SourceFindings, AfterByteTwentySixAStreamIsNotReadToItsEnd) {
+  const std::string source = "/\r\nabc\r\n\x1a" + std::string(100000, 'r');
+  OneByteAtATime stream(source);
+  const SourceCheck check = check_source(stream, std::nullopt, std::nullopt, "help.txt");
+  EXPECT_EQ(printed(check), std::vector<std::string>{
+                                "help.txt:3: warning: byte 26 ends the source here: the bytes after it are "
+                                "ignored"});
+  EXPECT_LE(stream.reads_past(source.find('\x1a')), 2u);  // byte 26, and one to tell something follows
+}
+
+TEST(SourceNames, AreQuotedForTheShellWhereAShellWouldReadThemOtherwise) {
+  for (const auto& [name, quoted] :
+       std::vector<std::pair<std::string, std::string>>{{"help.txt", "help.txt"},
+                                                        {"docs/ledger-1.txt", "docs/ledger-1.txt"},
+                                                        {"my help.txt", "'my help.txt'"},
+                                                        {"it's.txt", "'it'\\''s.txt'"},
+                                                        {"'", "\\'"},
+                                                        {"$HOME;rm", "'$HOME;rm'"},
+                                                        {"new\nline.txt", "'new'$'\\n''line.txt'"},
+                                                        {"\x1b[1m\t", "$'\\033''[1m'$'\\t'"},
+                                                        {"", "''"}}) {
+    EXPECT_EQ(shell_quoted(name), quoted) << name;
+  }
+  // Shown as they are unless a control character would split the line.
+  EXPECT_EQ(shown_name("my help.txt"), "my help.txt");
+  EXPECT_EQ(shown_name("a\nb"), "'a'$'\\n''b'");
+  EXPECT_EQ(format_finding("a\rb", {2, Severity::note, "x"}), "'a'$'\\r''b':2: note: x");
+}
+
+TEST(SourceNames, TheConversionGoesToANameQuillixTakesAndNeverToTheSource) {
+  for (const auto& [name, converted] :
+       std::vector<std::pair<std::string, std::string>>{{"help.txt", "help.crlf"},
+                                                        {"my help.txt", "my help.crlf"},
+                                                        {"inventory-help.txt", "inventor.crlf"},
+                                                        {"docs/v1.2/a.b.txt", "docs/v1.2/a.crlf"},
+                                                        {"HELP.CRLF", "HELP.crl"},
+                                                        {".txt", "help.crlf"},
+                                                        {"a+b;c*?.txt", "a_b_c__.crlf"},
+                                                        {"new\nline.txt", "new_line.crlf"}}) {
+    EXPECT_EQ(converted_name(name), converted) << name;
+  }
+  const SourceCheck check = check_source("a\nb\n", std::nullopt, "-my help.txt");
+  ASSERT_FALSE(check.findings.empty());
+  EXPECT_NE(check.findings[0].text.find("convert it with: sed 's/$/\\r/' './-my help.txt' > '-my help.crlf'"),
+            std::string::npos)
+      << check.findings[0].text;
+}
 
 TEST(SourceSummary, CountsTheMessagesTheirSizesAndTheReach) {
   const SourceCheck check = check_source("notes\r\n/\r\nabc\r\n/\r\n/\r\nde\r\n", 4, "help.txt");

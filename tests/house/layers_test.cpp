@@ -38,7 +38,7 @@ const std::map<std::string, std::set<std::string>> allowed_layers = {
 // The host's own interfaces: only platform/ calls the host, and the reader
 // library, which an application links without the rest of the project and
 // which makes its few calls (open, fstat, pread, close) itself.
-const std::set<std::string> host_callers = {"platform", "reader"};
+const std::set<std::string> host_callers = {"platform", "reader", "inspect"};
 
 const std::regex host_header(R"(^#include <(unistd\.h|fcntl\.h|sys/.*|termios\.h|poll\.h|dirent\.h|term\.h|)"
                              R"(curses\.h|langinfo\.h|csignal|signal\.h|pthread\.h)>)");
