@@ -10,6 +10,9 @@ set(CPACK_DEBIAN_PACKAGE_SOURCE quillix)
 # Each package has its own synopsis: CPack would put the project's summary
 # line in front of every package's description.
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME quillix)
+# quillix loads tinfo itself when it has a terminal, so the scan of its
+# links does not find it: the dependency is named.
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS ${TINFO_PACKAGE})
 set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
 unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)
 

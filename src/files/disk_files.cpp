@@ -186,6 +186,21 @@ class DiskFile final : public OpenFile {
     host_.write_at(static_cast<long long>(record - 1) * record_length_, bytes.data(), bytes.size());
   }
 
+  void write_records(long first, const std::vector<std::uint16_t>& values) override {
+    if (record_length_ != 2 || values.empty()) {
+      OpenFile::write_records(first, values);
+      return;
+    }
+    if (first < 1) raise_failure(Failure::bad_record_number);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(values.size() * 2);
+    for (const std::uint16_t value : values) {
+      const auto record = record_bytes(value);
+      bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    host_.write_at(static_cast<long long>(first - 1) * record_length_, bytes.data(), bytes.size());
+  }
+
   void close() override {
     if (!host_.open()) return;
     try {

@@ -198,6 +198,8 @@ std::string matching_entry(const host::Directories& directories, const std::stri
 }  // namespace
 
 std::string resolve_letter_case(const std::string& host_path, const host::Directories& directories) {
+  // A path that stands as typed needs no part looked up.
+  if (directories.exists(host_path)) return host_path;
   std::string resolved;
   bool found_so_far = true;
   std::size_t start = 1;  // host paths are absolute

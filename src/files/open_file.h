@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/file_identity.h"
 
@@ -42,6 +43,12 @@ class OpenFile {
   virtual void write(const std::uint8_t* data, std::size_t size) = 0;
   // Writes the 16-bit value as record r (counted from 1) of 2 bytes.
   virtual void write_record(long record, std::uint16_t value) = 0;
+  // Writes the values as the records from first on, in order. A file with
+  // records side by side takes them in one write; any other, one record at
+  // a time.
+  virtual void write_records(long first, const std::vector<std::uint16_t>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) write_record(first + static_cast<long>(i), values[i]);
+  }
 
   // Writes what is buffered and closes. A failure is raised only after the
   // file has been given up, so a later close does nothing.

@@ -21,7 +21,7 @@ constexpr bool is_special(std::uint8_t b) { return b == nul || b == lf || b == c
 
 SourceReader::SourceReader(ByteSource& file)
     : file_(file),
-      buffer_(std::max<std::size_t>(file.read_size(), 512)),
+      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(file.read_size(), 512))),
       read_size_(file.read_size()),
       ctrl_z_ends_(file.ctrl_z_ends_input()),
       swallows_line_feed_(file.swallows_line_feed()) {}
@@ -30,12 +30,12 @@ bool SourceReader::fill() {
   if (ended_) return false;
   if (position_ < filled_) return true;
   position_ = 0;
-  filled_ = file_.read_some(buffer_.data(), read_size_);
+  filled_ = file_.read_some(buffer_.get(), read_size_);
   if (filled_ == 0) ended_ = true;
   // Most sources hold no NUL and no byte 26: a buffer without them is
   // scanned for carriage returns and line feeds alone.
-  holds_nul_ = std::memchr(buffer_.data(), nul, filled_) != nullptr;
-  holds_ctrl_z_ = std::memchr(buffer_.data(), ctrl_z, filled_) != nullptr;
+  holds_nul_ = std::memchr(buffer_.get(), nul, filled_) != nullptr;
+  holds_ctrl_z_ = std::memchr(buffer_.get(), ctrl_z, filled_) != nullptr;
   return filled_ > 0;
 }
 
@@ -58,8 +58,8 @@ bool SourceReader::at_end() {
 
 // Copies the bytes up to the next special byte into the line in one go.
 void SourceReader::store_plain_run() {
-  const std::uint8_t* start = buffer_.data() + position_;
-  const std::uint8_t* stop = buffer_.data() + filled_;
+  const std::uint8_t* start = buffer_.get() + position_;
+  const std::uint8_t* stop = buffer_.get() + filled_;
   const std::uint8_t* end = stop;
   const auto narrow_to = [&](std::uint8_t b) {
     const void* found = std::memchr(start, b, static_cast<std::size_t>(end - start));
@@ -80,7 +80,7 @@ void SourceReader::store_plain_run() {
 // nothing in it but plain bytes, so it is handed out where it stands.
 bool SourceReader::take_whole_line(std::string_view& line) {
   if (holds_nul_ || holds_ctrl_z_ || !fill()) return false;
-  const std::uint8_t* start = buffer_.data() + position_;
+  const std::uint8_t* start = buffer_.get() + position_;
   const auto available = filled_ - position_;
   const auto* end = static_cast<const std::uint8_t*>(std::memchr(start, cr, available));
   if (end == nullptr) return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,8 @@ class SourceReader {
   bool take_whole_line(std::string_view& line);
 
   ByteSource& file_;
-  std::vector<std::uint8_t> buffer_;
+  // Not cleared when made: only the bytes a read filled are looked at.
+  std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t read_size_;
   bool ctrl_z_ends_;
   bool swallows_line_feed_;

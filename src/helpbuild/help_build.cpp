@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/open_files.h"
 #include "format/help_layout.h"
@@ -56,9 +57,11 @@ void table_pass(OpenFiles& files, const AnswerRecord& answers, const CopyResult&
   files.open(help_file_number, answers.target_name, OpenPurpose::record_update, record_length_of_table,
              copied.written);
   OpenFile& help_file = files.file(help_file_number);
-  for (const TableRecord& r : table_records(copied.table, answers.message_count)) {
-    help_file.write_record(r.record, r.value);
-  }
+  // The records run from 1 on, side by side: offset then length of each
+  // entry.
+  std::vector<std::uint16_t> values;
+  for (const TableRecord& r : table_records(copied.table, answers.message_count)) values.push_back(r.value);
+  help_file.write_records(1, values);
   files.close(help_file_number);
 }
 

@@ -10,12 +10,14 @@
 namespace quillix::host {
 
 std::optional<std::string> HostDirectories::working_directory() const {
+  if (working_directory_) return working_directory_;
   std::string buffer(4096, '\0');
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE) return std::nullopt;
     buffer.resize(buffer.size() * 2);
   }
-  return std::string(buffer.c_str());
+  working_directory_ = std::string(buffer.c_str());
+  return working_directory_;
 }
 
 bool HostDirectories::exists(const std::string& path) const {

@@ -19,12 +19,16 @@ class Directories {
   virtual std::vector<std::string> entries(const std::string& directory) const = 0;
 };
 
-// The real file system's.
+// The real file system's. The program never changes its working
+// directory, so it is asked of the host once and kept.
 class HostDirectories final : public Directories {
  public:
   std::optional<std::string> working_directory() const override;
   bool exists(const std::string& path) const override;
   std::vector<std::string> entries(const std::string& directory) const override;
+
+ private:
+  mutable std::optional<std::string> working_directory_;
 };
 
 }  // namespace quillix::host

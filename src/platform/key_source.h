@@ -20,6 +20,9 @@ class KeySource {
   // soon as no further key waits; false for a stream, where a batch is
   // entered when full or when a key other than a character arrives.
   virtual bool interactive() const = 0;
+  // Gives back to the input what was read ahead of the keys used, so that
+  // the next program reads on from the last key this one took.
+  virtual void leave_unread() {}
 };
 
 }  // namespace quillix::host

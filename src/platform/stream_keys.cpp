@@ -1,13 +1,42 @@
 #include "platform/stream_keys.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace quillix::host {
 
-std::optional<KeyEvent> StreamKeys::next_key() {
+StreamKeys::StreamKeys(int fd) : fd_(fd) {
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
+    const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+    if (position >= 0) {
+      regular_file_ = true;
+      position_ = position;
+    }
+  }
+}
+
+std::optional<unsigned char> StreamKeys::next_byte_of_file() {
+  if (block_next_ == block_size_) {
+    for (;;) {
+      const ssize_t n = ::pread(fd_, block_, sizeof block_, static_cast<off_t>(position_));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return std::nullopt;
+      block_size_ = static_cast<std::size_t>(n);
+      block_next_ = 0;
+      break;
+    }
+  }
+  ++position_;
+  settled_ = false;
+  return block_[block_next_++];
+}
+
+std::optional<unsigned char> StreamKeys::next_byte() {
+  if (regular_file_) return next_byte_of_file();
   for (;;) {
     unsigned char byte = 0;
     const ssize_t n = ::read(fd_, &byte, 1);
@@ -21,9 +50,27 @@ std::optional<KeyEvent> StreamKeys::next_key() {
       continue;
     }
     if (n <= 0) return std::nullopt;
-    if (byte == '\n') continue;
-    return KeyEvent::character(byte);
+    return byte;
   }
+}
+
+std::optional<KeyEvent> StreamKeys::next_key() {
+  for (;;) {
+    const std::optional<unsigned char> byte = next_byte();
+    if (!byte) {
+      leave_unread();
+      return std::nullopt;
+    }
+    if (*byte == '\n') continue;
+    if (*byte == '\r') leave_unread();
+    return KeyEvent::character(*byte);
+  }
+}
+
+void StreamKeys::leave_unread() {
+  if (!regular_file_ || settled_) return;
+  ::lseek(fd_, static_cast<off_t>(position_), SEEK_SET);
+  settled_ = true;
 }
 
 }  // namespace quillix::host

@@ -258,9 +258,12 @@ std::unique_ptr<TerminalSession> TerminalSession::start() {
       screen_fd >= 0 ? TerminalCapabilities::load(screen_fd) : TerminalCapabilities::ecma48();
   session->open_screen(screen_fd, caps, utf8);
   session->open_keyboard(caps, utf8);
-  // Only now, with everything in place, is the terminal changed.
+  // Only now, with everything in place, is the terminal changed. A run
+  // with no terminal to change (a script, make, CI) sets no handler: every
+  // signal does what it would do to any program.
   saved.active = true;
-  install_handlers();
+  session->handlers_installed_ = saved.keyboard_fd >= 0 || saved.screen_fd >= 0 || saved.screen_modes_saved;
+  if (session->handlers_installed_) install_handlers();
   enter_raw_mode(false);
   return session;
 }
@@ -351,6 +354,7 @@ std::optional<TerminalChange> TerminalSession::take_change() {
 void TerminalSession::restore() {
   if (restored_) return;
   restored_ = true;
+  if (keys_) keys_->leave_unread();
   // The scrolling region given back is that of the window as it is now.
   if (output_ != nullptr) {
     if (const std::optional<TerminalChange> size = window_size(screen_fd_)) {
@@ -360,7 +364,7 @@ void TerminalSession::restore() {
   }
   if (saved.active) leave_raw_mode();
   saved.active = false;
-  remove_handlers();
+  if (handlers_installed_) remove_handlers();
 }
 
 TerminalSession::~TerminalSession() { restore(); }

@@ -63,6 +63,7 @@ class TerminalSession final : public ConsoleHost {
   std::string give_back_bytes_;
   std::string resume_bytes_;
   bool restored_ = false;
+  bool handlers_installed_ = false;  // only when there is a terminal to give back
 };
 
 }  // namespace quillix::host

@@ -1,28 +1,68 @@
 #include "platform/terminfo.h"
 
-// term.h defines a macro for every capability name; it is kept to this file.
-#include <term.h>
-
-#undef clear_screen
+#include <dlfcn.h>
 
 #include <cstdio>
 
 namespace quillix::host {
 namespace {
 
-std::string string_capability(const char* name) {
-  char* value = tigetstr(const_cast<char*>(name));
+// ncurses' tinfo library is loaded only when a terminal is there to be
+// described: a run with no terminal (a script, make, CI) never pays for
+// loading and relocating it. Its few functions are looked up by name; a
+// library that cannot be loaded is a terminal without an entry.
+struct Tinfo {
+  int (*setupterm)(const char*, int, int*) = nullptr;
+  char* (*tigetstr)(const char*) = nullptr;
+  int (*tigetflag)(const char*) = nullptr;
+  char* (*tiparm)(const char*, ...) = nullptr;
+  void* (*set_curterm)(void*) = nullptr;
+  int (*del_curterm)(void*) = nullptr;
+
+  bool complete() const {
+    return setupterm != nullptr && tigetstr != nullptr && tigetflag != nullptr && tiparm != nullptr &&
+           set_curterm != nullptr && del_curterm != nullptr;
+  }
+};
+
+template <typename Function>
+void look_up(void* library, const char* name, Function& function) {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+  function = reinterpret_cast<Function>(::dlsym(library, name));
+}
+
+// The library, loaded at the first use and kept for the rest of the run.
+const Tinfo* tinfo() {
+  static const Tinfo loaded = [] {
+    Tinfo functions;
+    void* library = ::dlopen(QUILLIX_TINFO_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return functions;
+    look_up(library, "setupterm", functions.setupterm);
+    look_up(library, "tigetstr", functions.tigetstr);
+    look_up(library, "tigetflag", functions.tigetflag);
+    look_up(library, "tiparm", functions.tiparm);
+    look_up(library, "set_curterm", functions.set_curterm);
+    look_up(library, "del_curterm", functions.del_curterm);
+    return functions;
+  }();
+  return loaded.complete() ? &loaded : nullptr;
+}
+
+std::string tinfo_string(const Tinfo& t, const char* name) {
+  char* value = t.tigetstr(name);
   // tigetstr gives (char*)-1 for a name that is not a string capability.
   // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
   return without_padding(value);
 }
 
-bool flag_capability(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
+bool tinfo_flag(const Tinfo& t, const char* name) { return t.tigetflag(name) > 0; }
 
+// The parameters filled in; only a loaded entry's strings reach here.
 std::string with_parameters(const std::string& cap, long a, long b = 0) {
-  if (cap.empty()) return {};
-  char* out = tiparm(cap.c_str(), a, b);
+  const Tinfo* t = tinfo();
+  if (cap.empty() || t == nullptr) return {};
+  char* out = t->tiparm(cap.c_str(), a, b);
   return out != nullptr ? without_padding(out) : std::string();
 }
 
@@ -104,8 +144,11 @@ TerminalCapabilities TerminalCapabilities::ecma48() {
 }
 
 TerminalCapabilities TerminalCapabilities::load(int fd) {
+  const Tinfo* t = tinfo();
   int status = 0;
-  if (setupterm(nullptr, fd, &status) != 0) return ecma48();
+  if (t == nullptr || t->setupterm(nullptr, fd, &status) != 0) return ecma48();
+  const auto string_capability = [t](const char* name) { return tinfo_string(*t, name); };
+  const auto flag_capability = [t](const char* name) { return tinfo_flag(*t, name); };
   TerminalCapabilities caps;
   caps.last_cell_scrolls_ = flag_capability("am") && !flag_capability("xenl");
   caps.cup_ = string_capability("cup");
@@ -154,7 +197,7 @@ TerminalCapabilities TerminalCapabilities::load(int fd) {
   }
   // Everything is in the strings now; the parameters are filled in without
   // the entry (tiparm needs none), so it is freed.
-  del_curterm(cur_term);
+  t->del_curterm(t->set_curterm(nullptr));
   return caps;
 }
 

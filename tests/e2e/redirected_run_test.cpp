@@ -257,5 +257,37 @@ TEST_F(RedirectedRun, ANonBlockingInputIsWaitedFor) {
             std::string("\x25\x00\x0d\x00\x37\x00\x0f\x00", 8) + source_text);
 }
 
+// Standard input is left right after the last byte the dialogue took,
+// however the program reads it, so that the next program sharing it reads
+// on from there: after the last answer's CR, after a break, at the end of
+// an input that ran out.
+TEST_F(RedirectedRun, TheInputIsLeftRightAfterTheLastByteTheDialogueTook) {
+  struct Case {
+    std::string input;
+    std::size_t taken;
+    int status;
+  };
+  const std::string answers = "help.txt\r\nout.hlp\r\n1\r";
+  const std::string typed_to_break = "help.txt\r\nou\x03";
+  for (const Case& c :
+       {Case{answers + "\nthe next program's\r\n", answers.size(), 0},
+        Case{typed_to_break + "rest", typed_to_break.size(), 130}, Case{"help.txt\r\nout", 13, 62}}) {
+    const testing::RunResult result = run(c.input);
+    EXPECT_EQ(result.exit_status, c.status) << c.input;
+    EXPECT_EQ(result.input_offset, static_cast<long long>(c.taken)) << c.input;
+  }
+}
+
+// A run with no terminal neither loads the terminal library nor needs it.
+TEST_F(RedirectedRun, WithNoTerminalTheTerminalLibraryIsNotLoaded) {
+  RunOptions options{"help.txt\r\nout.hlp\r\n1\r\n", dir_.path()};
+  options.environment = {{"LD_DEBUG", "libs"}};
+  const testing::RunResult result = run_quillix(options, true);
+  EXPECT_EQ(result.exit_status, 0);
+  ASSERT_NE(result.errors.find("libc.so"), std::string::npos) << "the loader said nothing:\n"
+                                                              << result.errors;
+  EXPECT_EQ(result.errors.find("libtinfo"), std::string::npos) << result.errors;
+}
+
 }  // namespace
 }  // namespace quillix

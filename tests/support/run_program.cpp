@@ -84,12 +84,16 @@ RunResult run_quillix_while(const RunOptions& options, const std::function<void(
   int out_pipe[2];
   if (::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
 
+  // Opened here and shared with the program, so that where it leaves its
+  // standard input can be read after the run.
+  const int in = ::open(input_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) throw std::runtime_error("cannot open the input");
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     ::setsid();  // no controlling terminal: the program finds no screen
-    const int in = ::open(input_path.c_str(), O_RDONLY);
     ::dup2(in, STDIN_FILENO);
+    for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
     const int out = options.output_file.empty() ? out_pipe[1] : ::open(options.output_file.c_str(), O_WRONLY);
     if (out < 0) ::_exit(126);
     ::dup2(out, STDOUT_FILENO);
@@ -115,6 +119,8 @@ RunResult run_quillix_while(const RunOptions& options, const std::function<void(
   ::waitpid(pid, &status, 0);
   record_status(status, result.exit_status, result.signal);
   result.errors = read_file(errors_path);
+  result.input_offset = ::lseek(in, 0, SEEK_CUR);
+  ::close(in);
   return result;
 }
 

@@ -21,6 +21,8 @@ struct RunOptions {
   // Standard output to this file instead of being captured.
   std::string output_file{};
   std::vector<std::string> arguments{};  // after the program's name
+  // Variables set in the program's environment.
+  std::vector<std::pair<std::string, std::string>> environment{};
 };
 
 struct RunResult {
@@ -28,6 +30,9 @@ struct RunResult {
   int signal = 0;        // the signal that ended it, if one did
   std::string output;    // everything written to standard output
   std::string errors;    // everything written to standard error
+  // Where standard input stood when the run ended: the next program sharing
+  // it reads on from there.
+  long long input_offset = -1;
 };
 
 // Runs the built program without a controlling terminal, with standard input
