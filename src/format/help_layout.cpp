@@ -14,6 +14,12 @@ std::string placeholder_for(int count) {
 void copy_lines(ByteSource& source, MessageTable& table, const std::function<void(std::string_view)>& write) {
   SourceReader reader(source);
   while (!reader.at_end()) {
+    // Lines that end in CR LF are written as they stand, many at a time.
+    const std::string_view run = reader.take_crlf_lines([&](std::string_view line) { table.add_line(line); });
+    if (!run.empty()) {
+      write(run);
+      continue;
+    }
     const std::string_view line = reader.read_line();
     write(line);
     write("\r\n");

@@ -94,6 +94,24 @@ bool SourceReader::take_whole_line(std::string_view& line) {
   return true;
 }
 
+// A whole line of the buffer that ends in CR LF, taken only when no refill
+// is needed to see it, so that the lines taken one after the other stand
+// side by side in the buffer.
+bool SourceReader::take_crlf_line(std::string_view& line) {
+  if (holds_nul_ || holds_ctrl_z_ || !swallows_line_feed_ || ended_ || position_ >= filled_) return false;
+  const std::uint8_t* start = buffer_.get() + position_;
+  const auto available = filled_ - position_;
+  const auto* end = static_cast<const std::uint8_t*>(std::memchr(start, cr, available));
+  if (end == nullptr) return false;
+  const auto length = static_cast<std::size_t>(end - start);
+  if (length + 1 >= available || start[length + 1] != lf || length > longest_source_line) return false;
+  if (std::memchr(start, lf, length) != nullptr) return false;
+  position_ += length + 2;
+  line = std::string_view(reinterpret_cast<const char*>(start), length);
+  ended_by_carriage_return_ = true;
+  return true;
+}
+
 std::string_view SourceReader::read_line() {
   if (std::string_view line; take_whole_line(line)) return line;
   line_.clear();

@@ -25,6 +25,20 @@ class SourceReader {
   // "Illegal function call". The result stays valid until the next call.
   std::string_view read_line();
 
+  // The common case, many lines at a time: the lines that lie whole in the
+  // buffer, each ending in CR LF, with nothing in them but plain bytes.
+  // Each is handed to on_line, as read_line would give it; all of them,
+  // their CR LF included, come back as one run of bytes, which is exactly
+  // what the build writes for them. Empty when the next line is not such a
+  // line. The result stays valid until the next call.
+  template <typename OnLine>
+  std::string_view take_crlf_lines(OnLine&& on_line) {
+    const std::size_t first = position_;
+    std::string_view line;
+    while (take_crlf_line(line)) on_line(line);
+    return {reinterpret_cast<const char*>(buffer_.get()) + first, position_ - first};
+  }
+
   // How many NUL bytes the lines read so far have dropped: a NUL belongs
   // to the line whose reading takes it.
   std::uint64_t dropped_nuls() const { return dropped_nuls_; }
@@ -40,6 +54,7 @@ class SourceReader {
   int peek_byte();
   void store_plain_run();
   bool take_whole_line(std::string_view& line);
+  bool take_crlf_line(std::string_view& line);
 
   ByteSource& file_;
   // Not cleared when made: only the bytes a read filled are looked at.
