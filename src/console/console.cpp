@@ -21,7 +21,7 @@ class LineEcho {
 
   void show(const std::string& line) {
     if (terminal_ == nullptr) return;
-    if (line.compare(0, shown_.size(), shown_) == 0 && line.size() >= shown_.size()) {
+    if (line.starts_with(shown_)) {
       terminal_->write(std::string_view(line).substr(shown_.size()));
     } else {
       terminal_->write("\r\n" + line);

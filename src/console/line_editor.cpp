@@ -1,13 +1,11 @@
 #include "console/line_editor.h"
 
+#include "charset/ascii.h"
+
 namespace quillix {
 namespace {
 
 constexpr std::size_t tab_width = 8;
-
-bool is_word_char(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 }  // namespace
 
@@ -31,13 +29,13 @@ EditOutcome LineEditor::enter(std::string_view chars) {
 }
 
 void LineEditor::move_word_left() {
-  while (cursor_ > 0 && !is_word_char(line_[cursor_ - 1])) --cursor_;
-  while (cursor_ > 0 && is_word_char(line_[cursor_ - 1])) --cursor_;
+  while (cursor_ > 0 && !ascii_alphanumeric(line_[cursor_ - 1])) --cursor_;
+  while (cursor_ > 0 && ascii_alphanumeric(line_[cursor_ - 1])) --cursor_;
 }
 
 void LineEditor::move_word_right() {
-  while (cursor_ < line_.size() && is_word_char(line_[cursor_])) ++cursor_;
-  while (cursor_ < line_.size() && !is_word_char(line_[cursor_])) ++cursor_;
+  while (cursor_ < line_.size() && ascii_alphanumeric(line_[cursor_])) ++cursor_;
+  while (cursor_ < line_.size() && !ascii_alphanumeric(line_[cursor_])) ++cursor_;
 }
 
 EditOutcome LineEditor::apply(Key key) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "charset/ascii.h"
 #include "failure/run_failure.h"
 #include "format/byte_source.h"
 #include "format/help_file_reader.h"
@@ -17,13 +18,7 @@ namespace {
 constexpr char cr = '\r';
 constexpr char lf = '\n';
 constexpr std::uint8_t ctrl_z = 26;
-constexpr long long addressable_bytes = 65536;
-constexpr long long largest_signed_offset = 32767;
 constexpr std::size_t shown_start = 20;
-
-bool is_word_character(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 // "message 3 is" or "messages 3 to 5 are".
 std::string range_text(const char* one, const char* many, long first, long last) {
@@ -263,7 +258,7 @@ class SourceChecker {
     const char* how = nullptr;
     if (line[marker_skip] == ' ') {
       how = " starts with a blank: ";
-    } else if (is_word_character(line[marker_skip - 1]) && is_word_character(line[marker_skip])) {
+    } else if (ascii_alphanumeric(line[marker_skip - 1]) && ascii_alphanumeric(line[marker_skip])) {
       how = " starts inside a word: ";
     }
     if (how == nullptr || !listed(lines_)) return;
@@ -347,8 +342,7 @@ SourceCheck check_source(std::string_view bytes, std::optional<int> count, const
 std::string shell_quoted(std::string_view name) {
   constexpr std::string_view plain = "%+,-./:=@^_";
   const auto is_plain = [&](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-           plain.find(c) != std::string_view::npos;
+    return ascii_alphanumeric(c) || plain.find(c) != std::string_view::npos;
   };
   if (!name.empty() && std::all_of(name.begin(), name.end(), is_plain)) return std::string(name);
   std::string quoted;

@@ -37,7 +37,7 @@ CopyResult copy_pass(OpenFiles& files, const AnswerRecord& answers) {
   files.open(help_source_number, answers.source_name, OpenPurpose::read);
   files.open(help_file_number, answers.target_name, OpenPurpose::write);
   OpenFile& help_file = files.file(help_file_number);
-  const auto first_position = static_cast<std::int16_t>(4 * answers.message_count);
+  const auto first_position = static_cast<std::int16_t>(table_size(answers.message_count));
   const std::string blanks = placeholder_for(answers.message_count);
   help_file.write(reinterpret_cast<const std::uint8_t*>(blanks.data()), blanks.size());
 

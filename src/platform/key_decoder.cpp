@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "charset/ascii.h"
 #include "charset/cp437.h"
 
 namespace quillix::host {
@@ -24,7 +25,7 @@ constexpr int largest_number = 9999;
 int leading_number(std::string_view text) {
   int n = 0;
   for (char c : text) {
-    if (c < '0' || c > '9') break;
+    if (!ascii_digit(c)) break;
     n = std::min(n * 10 + (c - '0'), largest_number);
   }
   return n;
@@ -279,7 +280,7 @@ std::optional<KeyDecoder::Match> KeyDecoder::decode_csi(std::string_view bytes, 
 std::optional<KeyDecoder::Match> KeyDecoder::decode_ss3(std::string_view bytes, bool more_may_come) {
   const std::size_t end = std::min(bytes.size(), longest_sequence);
   std::size_t i = 2;
-  while (i < end && bytes[i] >= '0' && bytes[i] <= '9') ++i;
+  while (i < end && ascii_digit(bytes[i])) ++i;
   if (i >= longest_sequence) return Match{KeyEvent::named(KeyName::unknown), i, true};
   if (i >= bytes.size()) {
     if (more_may_come) return std::nullopt;

@@ -26,7 +26,7 @@ const std::map<std::string, std::set<std::string>> allowed_layers = {
     // <quillix/help.h>, its library quillix_help.
     {"reader", {"charset"}},
     {"platform", {"charset"}},
-    {"console", {"platform", "failure"}},
+    {"console", {"platform", "charset", "failure"}},
     {"files", {"platform", "charset", "failure"}},
     {"format", {"charset", "failure"}},
     {"helpbuild", {"files", "format", "failure"}},
