@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "format/byte_source.h"
+#include "bytes/byte_source.h"
 #include "format/help_format.h"
 
 namespace quillix {

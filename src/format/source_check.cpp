@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bytes/byte_source.h"
 #include "charset/ascii.h"
 #include "failure/run_failure.h"
-#include "format/byte_source.h"
 #include "format/help_file_reader.h"
 #include "format/help_format.h"
 #include "format/source_reader.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "format/byte_source.h"
+#include "bytes/byte_source.h"
 
 namespace quillix {
 
