@@ -29,8 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bytes/byte_source.h"
 #include "failure/run_failure.h"
-#include "format/byte_source.h"
 #include "format/help_file_reader.h"
 #include "format/help_layout.h"
 #include "format/source_check.h"

@@ -5,9 +5,7 @@ namespace {
 
 // Whether argument is "--" followed by a non-empty beginning of name.
 bool abbreviates(std::string_view argument, std::string_view name) {
-  if (argument.size() <= 2 || argument.substr(0, 2) != "--") return false;
-  const std::string_view given = argument.substr(2);
-  return given.size() <= name.size() && name.substr(0, given.size()) == given;
+  return argument.size() > 2 && argument.starts_with("--") && name.starts_with(argument.substr(2));
 }
 
 }  // namespace

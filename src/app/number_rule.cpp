@@ -14,7 +14,7 @@ constexpr long long exponent_cap = 100000;
 
 int digit_value(char c) {
   c = ascii_upper(c);
-  if (c >= '0' && c <= '9') return c - '0';
+  if (ascii_digit(c)) return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return 99;
 }
@@ -59,9 +59,7 @@ std::size_t skip_blanks(std::string_view line, std::size_t i) {
   return i;
 }
 
-bool is_digit_at(std::string_view line, std::size_t i) {
-  return i < line.size() && line[i] >= '0' && line[i] <= '9';
-}
+bool is_digit_at(std::string_view line, std::size_t i) { return i < line.size() && ascii_digit(line[i]); }
 
 void take_digit(DecimalNumber& number, char c, bool after_point) {
   if (number.digits.empty() && c == '0') {

@@ -6,4 +6,11 @@ namespace quillix {
 // the system knows, whatever the host's locale.
 constexpr char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// The digits 0 to 9, and those with the letters A to Z and a to z: what
+// the system counts as a word's characters, whatever the host's locale.
+constexpr bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool ascii_alphanumeric(char c) {
+  return ascii_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 }  // namespace quillix

@@ -21,7 +21,7 @@ class LineEcho {
 
   void show(const std::string& line) {
     if (terminal_ == nullptr) return;
-    if (line.compare(0, shown_.size(), shown_) == 0 && line.size() >= shown_.size()) {
+    if (line.starts_with(shown_)) {
       terminal_->write(std::string_view(line).substr(shown_.size()));
     } else {
       terminal_->write("\r\n" + line);
@@ -132,89 +132,114 @@ void Console::give_back() {
   if (host_ != nullptr) host_->restore();
 }
 
+// Where the answer being typed is shown: the answer view on a screen, the
+// line echo on a line terminal, nowhere when neither input nor output is
+// the console.
+class AnswerEcho {
+ public:
+  AnswerEcho(ScreenModel& screen, LineTerminal* line_screen, bool echo)
+      : view_(screen), line_echo_(line_screen), line_screen_(line_screen), echo_(echo) {}
+
+  bool on() const { return echo_; }
+  LineTerminal* line_screen() const { return line_screen_; }
+  AnswerView& view() { return view_; }
+
+  // Shows the answer as it is, with the cursor at index.
+  void show(const std::string& line, std::size_t index) {
+    if (!echo_) return;
+    if (line_screen_ != nullptr) {
+      line_echo_.show(line);
+    } else {
+      view_.show(line, index);
+    }
+  }
+
+ private:
+  AnswerView view_;
+  LineEcho line_echo_;
+  LineTerminal* line_screen_;
+  bool echo_;
+};
+
 std::string Console::read_answer_line() {
   editor_.reset();
-  LineTerminal* const line_screen = this->line_screen();
-  AnswerView view(screen_);
-  LineEcho line_echo(line_screen);
-  const bool echo = echo_on_screen();
-  // Shows the answer as it is, with the cursor at index.
-  const auto show = [&](std::size_t index) {
-    if (line_screen != nullptr) {
-      line_echo.show(editor_.line());
-    } else {
-      view.show(editor_.line(), index);
-    }
-  };
-  const auto refresh = [&] {
-    if (echo) show(editor_.cursor());
-  };
-  // The next key and its meaning; nothing for a change of the terminal.
-  const auto next_key = [this]() -> std::optional<Key> {
-    std::optional<host::KeyEvent> event = keys_.next_key();
-    // The line read so far is dropped when the input ends before Enter.
-    if (!event) raise_failure(Failure::input_past_end);
-    if (event->name == host::KeyName::terminal_changed) return std::nullopt;
-    return key_for(*event);
-  };
-
+  AnswerEcho echo(screen_, line_screen(), echo_on_screen());
   std::optional<Key> pending;
   for (;;) {
-    if (!pending) {
-      if (echo) {
-        follow_terminal(&view);
-        screen_.finish(typing_shape());
-      }
-      pending = next_key();
-      if (!pending) continue;
-    }
+    if (!pending) pending = wait_for_answer_key(echo);
+    if (!pending) continue;
     const Key key = *pending;
     pending.reset();
 
     if (key.code == KeyCode::character) {
-      std::string batch(1, static_cast<char>(key.ch));
-      while (batch.size() < batch_limit && (!keys_.interactive() || keys_.key_waiting())) {
-        const std::optional<Key> next = next_key();
-        if (!next) break;
-        if (next->code != KeyCode::character) {
-          pending = next;
-          break;
-        }
-        batch += static_cast<char>(next->ch);
-      }
-      if (editor_.enter(batch) == EditOutcome::beep) beep();
-      refresh();
+      pending = enter_typed_ahead(key);
+      echo.show(editor_.line(), editor_.cursor());
       continue;
     }
 
     switch (editor_.apply(key)) {
-      case EditOutcome::done: refresh(); break;
+      case EditOutcome::done: echo.show(editor_.line(), editor_.cursor()); break;
       case EditOutcome::beep: beep(); break;
       case EditOutcome::toggle_labels: screen_.set_key_labels(!screen_.key_labels_shown()); break;
       case EditOutcome::interrupt:
-        if (echo) {
-          show(editor_.line().size());
+        if (echo.on()) {
+          echo.show(editor_.line(), editor_.line().size());
           screen_.finish(CursorShape::hidden);
         }
         throw RunBreak{};
-      case EditOutcome::accept: {
-        // On a line screen that is standard output, the echo is the answer
-        // written there.
-        const bool echoed_to_output = echo && line_screen != nullptr && line_screen->is_standard_output();
-        if (echo) {
-          show(editor_.line().size());
-          if (line_screen != nullptr) {
-            if (!echoed_to_output) line_screen->write("\r\n");
-          } else if (!flags_.output_is_console) {
-            screen_.line_end();
-          }
-          screen_.finish(CursorShape::hidden);
-        }
-        if (!flags_.output_is_console && !echoed_to_output) out_.write(editor_.line());
-        return editor_.line();
-      }
+      case EditOutcome::accept: return accept_answer(echo);
     }
   }
+}
+
+std::optional<Key> Console::next_answer_key() {
+  std::optional<host::KeyEvent> event = keys_.next_key();
+  // The line read so far is dropped when the input ends before Enter.
+  if (!event) raise_failure(Failure::input_past_end);
+  if (event->name == host::KeyName::terminal_changed) return std::nullopt;
+  return key_for(*event);
+}
+
+std::optional<Key> Console::wait_for_answer_key(AnswerEcho& echo) {
+  if (echo.on()) {
+    follow_terminal(&echo.view());
+    screen_.finish(typing_shape());
+  }
+  return next_answer_key();
+}
+
+std::optional<Key> Console::enter_typed_ahead(Key first) {
+  std::optional<Key> pending;
+  std::string batch(1, static_cast<char>(first.ch));
+  while (batch.size() < batch_limit && (!keys_.interactive() || keys_.key_waiting())) {
+    const std::optional<Key> next = next_answer_key();
+    if (!next) break;
+    if (next->code != KeyCode::character) {
+      pending = next;
+      break;
+    }
+    batch += static_cast<char>(next->ch);
+  }
+  if (editor_.enter(batch) == EditOutcome::beep) beep();
+  return pending;
+}
+
+std::string Console::accept_answer(AnswerEcho& echo) {
+  LineTerminal* const line_screen = echo.line_screen();
+  // On a line screen that is standard output, the echo is the answer
+  // written there.
+  const bool echoed_to_output = echo.on() && line_screen != nullptr && line_screen->is_standard_output();
+  if (echo.on()) {
+    echo.show(editor_.line(), editor_.line().size());
+    if (line_screen != nullptr) {
+      if (!echoed_to_output) line_screen->write("\r\n");
+    } else if (!flags_.output_is_console) {
+      screen_.line_end();
+    }
+    screen_.finish(CursorShape::hidden);
+  }
+  if (!flags_.output_is_console && !echoed_to_output) out_.write(editor_.line());
+  return editor_.line();
 }
 
 }  // namespace quillix

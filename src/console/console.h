@@ -12,6 +12,7 @@
 
 namespace quillix {
 
+class AnswerEcho;
 class AnswerView;
 
 // The console of the dialogue: the screen operations, printing (to the
@@ -54,6 +55,18 @@ class Console final : public StopConsole {
   // Draws the screen again for a terminal that changed, with the answer
   // being typed when there is one.
   void follow_terminal(AnswerView* view = nullptr);
+  // The steps of read_answer_line. The next key and its meaning; nothing
+  // for a change of the terminal.
+  std::optional<Key> next_answer_key();
+  // Follows a changed terminal and shows the typing cursor, then reads the
+  // next key.
+  std::optional<Key> wait_for_answer_key(AnswerEcho& echo);
+  // Enters the character with those typed ahead of the echo as one batch;
+  // gives the key that ended the batch when it is not a character.
+  std::optional<Key> enter_typed_ahead(Key first);
+  // Ends the answer's echo and gives the answer, writing it to a redirected
+  // standard output.
+  std::string accept_answer(AnswerEcho& echo);
   CursorShape typing_shape() const {
     return editor_.insert_mode() ? CursorShape::block : CursorShape::underline;
   }

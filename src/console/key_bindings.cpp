@@ -1,5 +1,7 @@
 #include "console/key_bindings.h"
 
+#include "charset/ascii.h"
+
 namespace quillix {
 namespace {
 
@@ -16,8 +18,7 @@ Key with_ctrl(const host::KeyEvent& event, KeyCode plain, KeyCode ctrl) {
 }
 
 bool alt_refused(std::uint8_t ch) {
-  const bool alnum = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
-  return alnum || ch == '-' || ch == '=';
+  return ascii_alphanumeric(static_cast<char>(ch)) || ch == '-' || ch == '=';
 }
 
 }  // namespace

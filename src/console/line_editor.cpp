@@ -1,13 +1,11 @@
 #include "console/line_editor.h"
 
+#include "charset/ascii.h"
+
 namespace quillix {
 namespace {
 
 constexpr std::size_t tab_width = 8;
-
-bool is_word_char(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 }  // namespace
 
@@ -31,13 +29,13 @@ EditOutcome LineEditor::enter(std::string_view chars) {
 }
 
 void LineEditor::move_word_left() {
-  while (cursor_ > 0 && !is_word_char(line_[cursor_ - 1])) --cursor_;
-  while (cursor_ > 0 && is_word_char(line_[cursor_ - 1])) --cursor_;
+  while (cursor_ > 0 && !ascii_alphanumeric(line_[cursor_ - 1])) --cursor_;
+  while (cursor_ > 0 && ascii_alphanumeric(line_[cursor_ - 1])) --cursor_;
 }
 
 void LineEditor::move_word_right() {
-  while (cursor_ < line_.size() && is_word_char(line_[cursor_])) ++cursor_;
-  while (cursor_ < line_.size() && !is_word_char(line_[cursor_])) ++cursor_;
+  while (cursor_ < line_.size() && ascii_alphanumeric(line_[cursor_])) ++cursor_;
+  while (cursor_ < line_.size() && !ascii_alphanumeric(line_[cursor_])) ++cursor_;
 }
 
 EditOutcome LineEditor::apply(Key key) {
@@ -45,51 +43,15 @@ EditOutcome LineEditor::apply(Key key) {
     case KeyCode::character: return enter(std::string_view(reinterpret_cast<const char*>(&key.ch), 1));
     case KeyCode::enter: insert_ = false; return EditOutcome::accept;
     case KeyCode::backspace:
-      if (cursor_ > 0) {
-        line_.erase(--cursor_, 1);
-      } else if (!line_.empty()) {
-        line_.erase(0, 1);
-      }
-      return EditOutcome::done;
     case KeyCode::del:
-      if (cursor_ < line_.size()) line_.erase(cursor_, 1);
-      return EditOutcome::done;
-    case KeyCode::left:
-      insert_ = false;
-      if (cursor_ > 0) --cursor_;
-      return EditOutcome::done;
-    case KeyCode::right:
-      insert_ = false;
-      if (cursor_ < line_.size()) {
-        ++cursor_;
-        return EditOutcome::done;
-      }
-      return enter(" ");
-    case KeyCode::home:
-      insert_ = false;
-      cursor_ = 0;
-      return EditOutcome::done;
-    case KeyCode::end:
-      insert_ = false;
-      cursor_ = line_.size();
-      return EditOutcome::done;
-    case KeyCode::word_left:
-      insert_ = false;
-      move_word_left();
-      return EditOutcome::done;
-    case KeyCode::word_right:
-      insert_ = false;
-      move_word_right();
-      return EditOutcome::done;
     case KeyCode::erase_to_end:
-      insert_ = false;
-      line_.erase(cursor_);
-      return EditOutcome::done;
-    case KeyCode::erase_line:
-      insert_ = false;
-      line_.clear();
-      cursor_ = 0;
-      return EditOutcome::done;
+    case KeyCode::erase_line: return erase(key.code);
+    case KeyCode::left:
+    case KeyCode::right:
+    case KeyCode::home:
+    case KeyCode::end:
+    case KeyCode::word_left:
+    case KeyCode::word_right: return move_cursor(key.code);
     case KeyCode::insert_toggle: insert_ = !insert_; return EditOutcome::done;
     case KeyCode::tab: return enter(std::string(tab_width - cursor_ % tab_width, ' '));
     case KeyCode::key_labels: return EditOutcome::toggle_labels;
@@ -98,6 +60,53 @@ EditOutcome LineEditor::apply(Key key) {
     case KeyCode::refused: return EditOutcome::beep;
     case KeyCode::function_key:
     case KeyCode::unnamed: return EditOutcome::done;
+  }
+  return EditOutcome::done;
+}
+
+EditOutcome LineEditor::erase(KeyCode code) {
+  switch (code) {
+    case KeyCode::backspace:
+      if (cursor_ > 0) {
+        line_.erase(--cursor_, 1);
+      } else if (!line_.empty()) {
+        line_.erase(0, 1);
+      }
+      break;
+    case KeyCode::del:
+      if (cursor_ < line_.size()) line_.erase(cursor_, 1);
+      break;
+    case KeyCode::erase_to_end:
+      insert_ = false;
+      line_.erase(cursor_);
+      break;
+    case KeyCode::erase_line:
+      insert_ = false;
+      line_.clear();
+      cursor_ = 0;
+      break;
+    default: break;
+  }
+  return EditOutcome::done;
+}
+
+EditOutcome LineEditor::move_cursor(KeyCode code) {
+  // Every move ends insert mode.
+  insert_ = false;
+  switch (code) {
+    case KeyCode::left:
+      if (cursor_ > 0) --cursor_;
+      break;
+    case KeyCode::right:
+      // Past the end, the cursor moves by entering a space.
+      if (cursor_ == line_.size()) return enter(" ");
+      ++cursor_;
+      break;
+    case KeyCode::home: cursor_ = 0; break;
+    case KeyCode::end: cursor_ = line_.size(); break;
+    case KeyCode::word_left: move_word_left(); break;
+    case KeyCode::word_right: move_word_right(); break;
+    default: break;
   }
   return EditOutcome::done;
 }

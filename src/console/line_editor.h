@@ -38,6 +38,10 @@ class LineEditor {
   EditOutcome enter(std::string_view chars);
 
  private:
+  // The keys that delete: backspace, delete, erase to the end, erase the line.
+  EditOutcome erase(KeyCode code);
+  // The keys that move the cursor; each ends insert mode.
+  EditOutcome move_cursor(KeyCode code);
   void move_word_left();
   void move_word_right();
 

@@ -48,9 +48,10 @@ enum class Failure : std::uint8_t {
 // caught by a question's failure guard while an answer is converted (the
 // question is asked again), by the orderly stop while it closes the files
 // (the failure is reported and the stop goes on), and by main for every
-// other (the report and the orderly stop). quillix-inspect catches the
-// failures of the help file format it runs: the check turns one into a
-// finding, the verify into its report.
+// other (the report and the orderly stop). The help file format catches
+// those of the source reader it runs for quillix-inspect: the source check
+// (format/source_check.cpp) turns one into a finding, the verification
+// (format/help_file_reader.cpp) into its verdict.
 struct RunFailure {
   std::uint8_t number;
   Failure failure() const { return static_cast<Failure>(number); }

@@ -92,7 +92,6 @@ host::HostFile open_for_update(const std::string& path, std::optional<host::File
 
 namespace {
 
-constexpr std::size_t disk_read_size = std::size_t{64} * 1024;
 // The record length of an open that names none.
 constexpr int default_record_bytes = 128;
 
@@ -167,7 +166,7 @@ class DiskFile final : public OpenFile {
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
     return host_.read_some(buffer, size);
   }
-  std::size_t read_size() const override { return disk_read_size; }
+  std::size_t read_size() const override { return block_read_size; }
 
   void write(const std::uint8_t* data, std::size_t size) override {
     while (size > 0) {

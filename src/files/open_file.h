@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bytes/byte_source.h"
 #include "platform/file_identity.h"
 
 namespace quillix {
@@ -23,23 +24,10 @@ inline std::array<std::uint8_t, 2> record_bytes(std::uint16_t value) {
 
 // One open file of the open-file table: a disk file, a host character device
 // or a built-in device. Operations a kind of file cannot do raise the failure
-// its device table gives.
-class OpenFile {
+// its device table gives. It is read as a ByteSource, so the help format's
+// readers take it as it stands.
+class OpenFile : public ByteSource {
  public:
-  virtual ~OpenFile() = default;
-
-  // Reads up to size bytes into buffer; 0 when no byte is left.
-  virtual std::size_t read_some(std::uint8_t* buffer, std::size_t size) = 0;
-  // The largest read worth asking for at once (1 for a byte-at-a-time device).
-  virtual std::size_t read_size() const = 0;
-  // Whether byte 26 marks the end of the file when read.
-  virtual bool ctrl_z_ends_input() const { return true; }
-  // Called before every end-of-file test; a device that cannot answer one raises here.
-  virtual void check_end_test() {}
-  // Whether a line feed right after a line-ending carriage return is
-  // swallowed (a serial port reads nothing more after the carriage return).
-  virtual bool swallows_line_feed() const { return true; }
-
   virtual void write(const std::uint8_t* data, std::size_t size) = 0;
   // Writes the 16-bit value as record r (counted from 1) of 2 bytes.
   virtual void write_record(long record, std::uint16_t value) = 0;

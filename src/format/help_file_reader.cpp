@@ -13,7 +13,6 @@ namespace quillix {
 namespace {
 
 constexpr std::uint16_t blank_word = placeholder_byte | placeholder_byte << 8;
-constexpr std::uint16_t largest_signed_offset = 32767;
 
 // A file read once from its start through a buffer of its own.
 class SequentialReader {
@@ -83,7 +82,7 @@ Verdict verify_help_file(ByteSource& help_file, std::optional<std::uint64_t> fil
     if (file_size && built > *file_size) throw OutgrowsFile{};
     file_table = file.take_front(built_table.size());
     file_ended = file_table.size() < built_table.size();
-    MessageTable table(static_cast<std::int16_t>(4 * count));
+    MessageTable table(static_cast<std::int16_t>(table_size(count)));
     copy_lines(source, table, [&](std::string_view bytes) {
       if (file_size && built + bytes.size() > *file_size) throw OutgrowsFile{};
       for (std::size_t done = 0; done < bytes.size() && !file_ended && !body_difference;) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "format/byte_source.h"
+#include "bytes/byte_source.h"
 #include "format/help_format.h"
 
 namespace quillix {
@@ -22,9 +22,6 @@ struct InspectedEntry {
 
   bool readable() const { return !missing && !placeholder && !past_end; }
 };
-
-// The size of the table of count entries at the front of a help file.
-constexpr std::size_t table_size(int count) { return static_cast<std::size_t>(count) * table_entry_size; }
 
 // Reads the first count entries from the table's bytes (table_size(count)
 // of them, fewer where the file is shorter), judged against the size of the

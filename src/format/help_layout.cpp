@@ -8,7 +8,7 @@ namespace quillix {
 
 std::string placeholder_for(int count) {
   if (count < 0 || count > max_messages) raise_failure(Failure::illegal_function_call);
-  return std::string(static_cast<std::size_t>(count) * table_entry_size, static_cast<char>(placeholder_byte));
+  return std::string(table_size(count), static_cast<char>(placeholder_byte));
 }
 
 void copy_lines(ByteSource& source, MessageTable& table, const std::function<void(std::string_view)>& write) {
@@ -42,7 +42,7 @@ std::vector<TableRecord> table_records(const MessageTable& table, int count) {
 
 std::string build_image(ByteSource& source, std::int16_t count) {
   std::string image = placeholder_for(count);
-  MessageTable table(static_cast<std::int16_t>(4 * count));
+  MessageTable table(static_cast<std::int16_t>(table_size(count)));
   copy_lines(source, table, [&](std::string_view bytes) { image.append(bytes); });
   for (const TableRecord& r : table_records(table, count)) {
     const auto at = static_cast<std::size_t>(r.record - 1) * record_length_of_table;

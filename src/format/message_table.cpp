@@ -7,9 +7,6 @@ constexpr std::int16_t wrap16(long long value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
 
-// Positions a 16-bit offset can address: 0 to 65,535.
-constexpr long long addressable_bytes = 65536;
-
 }  // namespace
 
 MessageTable::MessageTable(std::int16_t first_position)

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bytes/byte_source.h"
+#include "charset/ascii.h"
 #include "failure/run_failure.h"
-#include "format/byte_source.h"
 #include "format/help_file_reader.h"
 #include "format/help_format.h"
 #include "format/source_reader.h"
@@ -17,13 +18,7 @@ namespace {
 constexpr char cr = '\r';
 constexpr char lf = '\n';
 constexpr std::uint8_t ctrl_z = 26;
-constexpr long long addressable_bytes = 65536;
-constexpr long long largest_signed_offset = 32767;
 constexpr std::size_t shown_start = 20;
-
-bool is_word_character(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 // "message 3 is" or "messages 3 to 5 are".
 std::string range_text(const char* one, const char* many, long first, long last) {
@@ -116,54 +111,83 @@ class SourceChecker {
     try {
       while (!reader.at_end()) take_line(reader.read_line(), reader);
     } catch (const RunFailure&) {
-      end_message(false);
-      const long at = lines_ + 1;
-      if (lines_ == 0 && reader.stored_before_failure().find(lf) != std::string_view::npos)
-        no_carriage_return();
-      note_nuls(reader, at);
-      findings_.push_back({at, Severity::error,
-                           "line longer than 32,766 bytes: quillix stops with \"Illegal function call\""});
+      stopped_by_long_line(reader);
       summary_.source_size = size.value_or(tallied.total());
       return;
     }
     end_message(true);
     note_nuls(reader, lines_ + 1);
-    if (tallied.met_ctrl_z()) {
-      // Byte 26 ends the last line, or stands after its carriage return.
-      const long at = lines_ == 0 || reader.ended_by_carriage_return() ? lines_ + 1 : lines_;
-      tallied.read_rest(size.has_value());
-      if (tallied.after_ctrl_z() > 0 && size) {
-        const std::uint64_t lines = tallied.lines_after_ctrl_z();
-        findings_.push_back({at, Severity::warning,
-                             "byte 26 ends the source here: the " + std::to_string(tallied.after_ctrl_z()) +
-                                 " bytes after it (" + std::to_string(lines) +
-                                 (lines == 1 ? " line" : " lines") + ") are ignored"});
-      } else if (tallied.after_ctrl_z() > 0) {
-        findings_.push_back(
-            {at, Severity::warning, "byte 26 ends the source here: the bytes after it are ignored"});
-      }
-    }
+    if (tallied.met_ctrl_z()) note_after_ctrl_z(tallied, reader, size.has_value());
     summary_.source_size = size.value_or(tallied.total());
   }
 
   SourceCheck finish() {
-    const int entries =
-        count_ && count_in_range() ? *count_ : static_cast<int>(std::min<long>(markers_, max_messages));
-    if (count_ && count_in_range()) {
-      if (markers_ > *count_) {
-        findings_.push_back({marker_lines_[static_cast<std::size_t>(*count_)], Severity::warning,
-                             range_text("message", "messages", *count_ + 1, markers_) +
-                                 " not reachable with " + std::to_string(*count_) +
-                                 (*count_ == 1 ? " entry" : " entries")});
-      } else if (markers_ < *count_) {
-        findings_.push_back({1, Severity::note,
-                             range_text("entry", "entries", markers_ + 1, *count_) +
-                                 " empty: the source has " + std::to_string(markers_) +
-                                 (markers_ == 1 ? " message" : " messages")});
-      }
-    }
-    // Where the table of entries puts each message's text.
+    const bool count_given = count_ && count_in_range();
+    const int entries = count_given ? *count_ : static_cast<int>(std::min<long>(markers_, max_messages));
+    if (count_given) check_against_count();
     const long long table_bytes = static_cast<long long>(table_size(entries));
+    check_offsets(entries, table_bytes);
+    if (unlisted_ > 0) {
+      findings_.push_back(
+          {first_unlisted_line_, Severity::note,
+           std::to_string(unlisted_) + " more findings about single lines from here on are not listed"});
+    }
+    std::stable_sort(findings_.begin(), findings_.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    summary_.messages = markers_;
+    summary_.help_file_size = table_bytes + body_;
+    return SourceCheck{std::move(findings_), summary_};
+  }
+
+ private:
+  bool count_in_range() const { return *count_ >= 0 && *count_ <= max_messages; }
+
+  // The build stops at a line longer than it takes.
+  void stopped_by_long_line(const SourceReader& reader) {
+    end_message(false);
+    const long at = lines_ + 1;
+    if (lines_ == 0 && reader.stored_before_failure().find(lf) != std::string_view::npos)
+      no_carriage_return();
+    note_nuls(reader, at);
+    findings_.push_back(
+        {at, Severity::error, "line longer than 32,766 bytes: quillix stops with \"Illegal function call\""});
+  }
+
+  // What byte 26 leaves unread. Only a source of known size is read on to
+  // its end and its ignored bytes and lines counted.
+  void note_after_ctrl_z(TalliedSource& tallied, const SourceReader& reader, bool size_known) {
+    // Byte 26 ends the last line, or stands after its carriage return.
+    const long at = lines_ == 0 || reader.ended_by_carriage_return() ? lines_ + 1 : lines_;
+    tallied.read_rest(size_known);
+    if (tallied.after_ctrl_z() == 0) return;
+    if (size_known) {
+      const std::uint64_t lines = tallied.lines_after_ctrl_z();
+      findings_.push_back({at, Severity::warning,
+                           "byte 26 ends the source here: the " + std::to_string(tallied.after_ctrl_z()) +
+                               " bytes after it (" + std::to_string(lines) +
+                               (lines == 1 ? " line" : " lines") + ") are ignored"});
+    } else {
+      findings_.push_back(
+          {at, Severity::warning, "byte 26 ends the source here: the bytes after it are ignored"});
+    }
+  }
+
+  // Messages past the count, or entries the count leaves empty.
+  void check_against_count() {
+    if (markers_ > *count_) {
+      findings_.push_back({marker_lines_[static_cast<std::size_t>(*count_)], Severity::warning,
+                           range_text("message", "messages", *count_ + 1, markers_) + " not reachable with " +
+                               std::to_string(*count_) + (*count_ == 1 ? " entry" : " entries")});
+    } else if (markers_ < *count_) {
+      findings_.push_back({1, Severity::note,
+                           range_text("entry", "entries", markers_ + 1, *count_) + " empty: the source has " +
+                               std::to_string(markers_) + (markers_ == 1 ? " message" : " messages")});
+    }
+  }
+
+  // Where the table of entries puts each message's text: past what an
+  // offset reaches, or (the first one) past what a signed offset reaches.
+  void check_offsets(int entries, long long table_bytes) {
     bool unsigned_noted = false;
     for (int k = 1; k <= entries && k <= static_cast<int>(located_.size()); ++k) {
       const LocatedMessage& m = located_[static_cast<std::size_t>(k - 1)];
@@ -179,20 +203,7 @@ class SourceChecker {
                                  ", above 32,767: an application must read offsets unsigned"});
       }
     }
-    if (unlisted_ > 0) {
-      findings_.push_back(
-          {first_unlisted_line_, Severity::note,
-           std::to_string(unlisted_) + " more findings about single lines from here on are not listed"});
-    }
-    std::stable_sort(findings_.begin(), findings_.end(),
-                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
-    summary_.messages = markers_;
-    summary_.help_file_size = table_bytes + body_;
-    return SourceCheck{std::move(findings_), summary_};
   }
-
- private:
-  bool count_in_range() const { return *count_ >= 0 && *count_ <= max_messages; }
 
   // One line as the build reads it: the figures the copy pass keeps (the
   // true ones, without 16-bit wrapping) and the findings about the line.
@@ -247,7 +258,7 @@ class SourceChecker {
     const char* how = nullptr;
     if (line[marker_skip] == ' ') {
       how = " starts with a blank: ";
-    } else if (is_word_character(line[marker_skip - 1]) && is_word_character(line[marker_skip])) {
+    } else if (ascii_alphanumeric(line[marker_skip - 1]) && ascii_alphanumeric(line[marker_skip])) {
       how = " starts inside a word: ";
     }
     if (how == nullptr || !listed(lines_)) return;
@@ -331,8 +342,7 @@ SourceCheck check_source(std::string_view bytes, std::optional<int> count, const
 std::string shell_quoted(std::string_view name) {
   constexpr std::string_view plain = "%+,-./:=@^_";
   const auto is_plain = [&](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-           plain.find(c) != std::string_view::npos;
+    return ascii_alphanumeric(c) || plain.find(c) != std::string_view::npos;
   };
   if (!name.empty() && std::all_of(name.begin(), name.end(), is_plain)) return std::string(name);
   std::string quoted;

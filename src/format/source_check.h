@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "format/byte_source.h"
+#include "bytes/byte_source.h"
 
 namespace quillix {
 

@@ -11,22 +11,6 @@
 namespace quillix {
 namespace {
 
-// An open file of the run as the help source the reader takes.
-class OpenFileSource final : public ByteSource {
- public:
-  explicit OpenFileSource(OpenFile& file) : file_(file) {}
-  std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
-    return file_.read_some(buffer, size);
-  }
-  std::size_t read_size() const override { return file_.read_size(); }
-  bool ctrl_z_ends_input() const override { return file_.ctrl_z_ends_input(); }
-  void check_end_test() override { file_.check_end_test(); }
-  bool swallows_line_feed() const override { return file_.swallows_line_feed(); }
-
- private:
-  OpenFile& file_;
-};
-
 // What the copy pass leaves for the table pass: the located messages and
 // the identity of the file it wrote, which the reopen must find again.
 struct CopyResult {
@@ -38,13 +22,12 @@ CopyResult copy_pass(OpenFiles& files, const AnswerRecord& answers) {
   files.open(help_source_number, answers.source_name, OpenPurpose::read);
   files.open(help_file_number, answers.target_name, OpenPurpose::write);
   OpenFile& help_file = files.file(help_file_number);
-  const auto first_position = static_cast<std::int16_t>(4 * answers.message_count);
+  const auto first_position = static_cast<std::int16_t>(table_size(answers.message_count));
   const std::string blanks = placeholder_for(answers.message_count);
   help_file.write(reinterpret_cast<const std::uint8_t*>(blanks.data()), blanks.size());
 
   MessageTable table(first_position);
-  OpenFileSource help_source(files.file(help_source_number));
-  copy_lines(help_source, table, [&](std::string_view bytes) {
+  copy_lines(files.file(help_source_number), table, [&](std::string_view bytes) {
     help_file.write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   });
   const std::optional<host::FileIdentity> written = help_file.identity();

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "format/byte_source.h"
+#include "bytes/byte_source.h"
 
 // A read that failed after the file was opened: the file's name and the
 // error number.
@@ -100,7 +100,7 @@ class FileSource final : public quillix::ByteSource {
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
     return file_.read_some(buffer, size);
   }
-  std::size_t read_size() const override { return std::size_t{64} * 1024; }
+  std::size_t read_size() const override { return quillix::block_read_size; }
   bool ctrl_z_ends_input() const override { return !file_.char_device(); }
 
  private:

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "charset/ascii.h"
 #include "charset/cp437.h"
 
 namespace quillix::host {
@@ -24,7 +25,7 @@ constexpr int largest_number = 9999;
 int leading_number(std::string_view text) {
   int n = 0;
   for (char c : text) {
-    if (c < '0' || c > '9') break;
+    if (!ascii_digit(c)) break;
     n = std::min(n * 10 + (c - '0'), largest_number);
   }
   return n;
@@ -155,10 +156,6 @@ bool is_parameter_byte(char c) { return c >= 0x30 && c <= 0x3F; }
 bool is_intermediate_byte(char c) { return c >= 0x20 && c <= 0x2F; }
 bool is_final_byte(char c) { return c >= 0x40 && c <= 0x7E; }
 
-bool starts_with(const std::string& text, const std::string& prefix) {
-  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
 }  // namespace
 
 KeyDecoder::KeyDecoder(std::vector<std::pair<std::string, KeyEvent>> declared, std::uint8_t erase_char,
@@ -193,8 +190,10 @@ std::optional<KeyDecoder::Match> KeyDecoder::decode(const std::string& bytes, bo
   // Sequences the terminal's own entry declares come first.
   bool prefix_of_declared = false;
   for (const auto& [sequence, key] : declared_) {
-    if (sequence.size() > 1 && starts_with(bytes, sequence)) return Match{key, sequence.size()};
-    if (sequence.size() > bytes.size() && starts_with(sequence, bytes)) prefix_of_declared = true;
+    if (sequence.size() > 1 && std::string_view(bytes).starts_with(sequence))
+      return Match{key, sequence.size()};
+    if (sequence.size() > bytes.size() && std::string_view(sequence).starts_with(bytes))
+      prefix_of_declared = true;
   }
   const auto first = static_cast<std::uint8_t>(bytes[0]);
   if (first == esc) {
@@ -225,73 +224,85 @@ std::optional<KeyDecoder::Match> KeyDecoder::decode_utf8(const std::string& byte
   return Match{KeyEvent::character(static_cast<std::uint8_t>(byte)), length};
 }
 
-std::optional<KeyDecoder::Match> KeyDecoder::decode_escape(const std::string& bytes,
-                                                           bool more_may_come) const {
+std::optional<KeyDecoder::Match> KeyDecoder::decode_escape(std::string_view bytes, bool more_may_come) const {
   if (bytes.size() == 1) {
     if (more_may_come) return std::nullopt;
     return Match{KeyEvent::named(KeyName::escape), 1};  // a lone ESC is the Esc key
   }
   const char second = bytes[1];
   if (second == '[') {
-    // The Linux console's F1 to F5: ESC [ [ A .. E.
-    if (bytes.size() >= 3 && bytes[2] == '[') {
-      if (bytes.size() == 3)
-        return more_may_come ? std::nullopt
-                             : std::optional<Match>(Match{KeyEvent::named(KeyName::unknown), 3});
-      const char f = bytes[3];
-      if (f >= 'A' && f <= 'E') return Match{KeyEvent::function(f - 'A' + 1), 4};
-      return Match{KeyEvent::named(KeyName::unknown), 4};
-    }
-    const std::size_t end = std::min(bytes.size(), longest_sequence);
-    std::size_t i = 2;
-    while (i < end && is_parameter_byte(bytes[i])) ++i;
-    // rxvt ends its Shift forms with '$', which the grammar counts as an
-    // intermediate byte; right after the parameters it ends the key.
-    if (i < end && bytes[i] == '$' && i > 2) {
-      return Match{key_for_csi(std::string_view(bytes).substr(2, i - 2), '$'), i + 1};
-    }
-    const std::size_t parameters_end = i;
-    while (i < end && is_intermediate_byte(bytes[i])) ++i;
-    if (i >= longest_sequence) return Match{KeyEvent::named(KeyName::unknown), i, true};
-    if (i >= bytes.size()) {
-      if (more_may_come) return std::nullopt;
-      return Match{KeyEvent::named(KeyName::unknown), bytes.size()};
-    }
-    if (!is_final_byte(bytes[i]))
-      return Match{KeyEvent::named(KeyName::unknown), i};  // broken: drop what was read
-    if (i > parameters_end) return Match{KeyEvent::named(KeyName::unknown), i + 1};  // intermediates: unknown
-    return Match{key_for_csi(std::string_view(bytes).substr(2, parameters_end - 2), bytes[i]), i + 1};
+    if (bytes.size() >= 3 && bytes[2] == '[') return decode_linux_function(bytes, more_may_come);
+    return decode_csi(bytes, more_may_come);
   }
-  if (second == 'O') {
-    const std::size_t end = std::min(bytes.size(), longest_sequence);
-    std::size_t i = 2;
-    while (i < end && bytes[i] >= '0' && bytes[i] <= '9') ++i;
-    if (i >= longest_sequence) return Match{KeyEvent::named(KeyName::unknown), i, true};
-    if (i >= bytes.size()) {
-      if (more_may_come) return std::nullopt;
-      return Match{KeyEvent::character('O', Modifiers{false, true, false}), 2};  // Alt-O
-    }
-    return Match{key_for_ss3(std::string_view(bytes).substr(2, i - 2), bytes[i]), i + 1};
-  }
-  if (second == esc) {
-    // A third ESC: the first is the Esc key on its own, so that a run of
-    // them is taken one at a time.
-    if (bytes.size() >= 3 && bytes[2] == esc) return Match{KeyEvent::named(KeyName::escape), 1};
-    // ESC before another sequence: Alt with that key.
-    std::optional<Match> inner = decode_escape(bytes.substr(1), more_may_come);
-    if (!inner) return std::nullopt;
-    if (inner->length > 1) {
-      KeyEvent key = inner->key;
-      key.modifiers.alt = true;
-      return Match{key, inner->length + 1, inner->cut};
-    }
-    return Match{KeyEvent::named(KeyName::escape), 1};
-  }
+  if (second == 'O') return decode_ss3(bytes, more_may_come);
+  if (second == esc) return decode_escape_prefix(bytes, more_may_come);
   // ESC before a printable byte: Alt with that character.
   if (static_cast<std::uint8_t>(second) >= 0x20 && static_cast<std::uint8_t>(second) < 0x7F) {
     return Match{KeyEvent::character(static_cast<std::uint8_t>(second), Modifiers{false, true, false}), 2};
   }
   return Match{KeyEvent::named(KeyName::unknown), 2};
+}
+
+// The Linux console's F1 to F5: ESC [ [ A .. E.
+std::optional<KeyDecoder::Match> KeyDecoder::decode_linux_function(std::string_view bytes,
+                                                                   bool more_may_come) {
+  if (bytes.size() == 3) {
+    if (more_may_come) return std::nullopt;
+    return Match{KeyEvent::named(KeyName::unknown), 3};
+  }
+  const char f = bytes[3];
+  if (f >= 'A' && f <= 'E') return Match{KeyEvent::function(f - 'A' + 1), 4};
+  return Match{KeyEvent::named(KeyName::unknown), 4};
+}
+
+// ESC [, parameter bytes, intermediate bytes, a final byte.
+std::optional<KeyDecoder::Match> KeyDecoder::decode_csi(std::string_view bytes, bool more_may_come) {
+  const std::size_t end = std::min(bytes.size(), longest_sequence);
+  std::size_t i = 2;
+  while (i < end && is_parameter_byte(bytes[i])) ++i;
+  // rxvt ends its Shift forms with '$', which the grammar counts as an
+  // intermediate byte; right after the parameters it ends the key.
+  if (i < end && bytes[i] == '$' && i > 2) return Match{key_for_csi(bytes.substr(2, i - 2), '$'), i + 1};
+  const std::size_t parameters_end = i;
+  while (i < end && is_intermediate_byte(bytes[i])) ++i;
+  if (i >= longest_sequence) return Match{KeyEvent::named(KeyName::unknown), i, true};
+  if (i >= bytes.size()) {
+    if (more_may_come) return std::nullopt;
+    return Match{KeyEvent::named(KeyName::unknown), bytes.size()};
+  }
+  if (!is_final_byte(bytes[i]))
+    return Match{KeyEvent::named(KeyName::unknown), i};  // broken: drop what was read
+  if (i > parameters_end) return Match{KeyEvent::named(KeyName::unknown), i + 1};  // intermediates: unknown
+  return Match{key_for_csi(bytes.substr(2, parameters_end - 2), bytes[i]), i + 1};
+}
+
+// ESC O, optional modifier digits, a final byte.
+std::optional<KeyDecoder::Match> KeyDecoder::decode_ss3(std::string_view bytes, bool more_may_come) {
+  const std::size_t end = std::min(bytes.size(), longest_sequence);
+  std::size_t i = 2;
+  while (i < end && ascii_digit(bytes[i])) ++i;
+  if (i >= longest_sequence) return Match{KeyEvent::named(KeyName::unknown), i, true};
+  if (i >= bytes.size()) {
+    if (more_may_come) return std::nullopt;
+    return Match{KeyEvent::character('O', Modifiers{false, true, false}), 2};  // Alt-O
+  }
+  return Match{key_for_ss3(bytes.substr(2, i - 2), bytes[i]), i + 1};
+}
+
+// ESC ESC: Alt with the key of the sequence the second ESC starts.
+std::optional<KeyDecoder::Match> KeyDecoder::decode_escape_prefix(std::string_view bytes,
+                                                                  bool more_may_come) const {
+  // A third ESC: the first is the Esc key on its own, so that a run of
+  // them is taken one at a time.
+  if (bytes.size() >= 3 && bytes[2] == esc) return Match{KeyEvent::named(KeyName::escape), 1};
+  std::optional<Match> inner = decode_escape(bytes.substr(1), more_may_come);
+  if (!inner) return std::nullopt;
+  if (inner->length > 1) {
+    KeyEvent key = inner->key;
+    key.modifiers.alt = true;
+    return Match{key, inner->length + 1, inner->cut};
+  }
+  return Match{KeyEvent::named(KeyName::escape), 1};
 }
 
 }  // namespace quillix::host

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,7 +41,12 @@ class KeyDecoder {
   };
   void drop_rest_of_cut_sequence();
   std::optional<Match> decode(const std::string& bytes, bool more_may_come) const;
-  std::optional<Match> decode_escape(const std::string& bytes, bool more_may_come) const;
+  std::optional<Match> decode_escape(std::string_view bytes, bool more_may_come) const;
+  // The steps of decode_escape, by the byte after ESC.
+  static std::optional<Match> decode_linux_function(std::string_view bytes, bool more_may_come);
+  static std::optional<Match> decode_csi(std::string_view bytes, bool more_may_come);
+  static std::optional<Match> decode_ss3(std::string_view bytes, bool more_may_come);
+  std::optional<Match> decode_escape_prefix(std::string_view bytes, bool more_may_come) const;
   std::optional<Match> decode_utf8(const std::string& bytes, bool more_may_come) const;
 
   std::vector<std::pair<std::string, KeyEvent>> declared_;

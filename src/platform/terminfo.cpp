@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "charset/ascii.h"
+
 namespace quillix::host {
 namespace {
 
@@ -101,12 +103,11 @@ std::string without_padding(std::string_view capability) {
   std::string out;
   std::size_t i = 0;
   while (i < capability.size()) {
-    if (capability.compare(i, 2, "$<") == 0) {
+    if (capability.substr(i).starts_with("$<")) {
       // A delay: digits, at most one point, then '*' or '/' in any order.
       std::size_t j = i + 2;
       bool digit_seen = false;
-      while (j < capability.size() &&
-             ((capability[j] >= '0' && capability[j] <= '9') || capability[j] == '.')) {
+      while (j < capability.size() && (ascii_digit(capability[j]) || capability[j] == '.')) {
         digit_seen = digit_seen || capability[j] != '.';
         ++j;
       }

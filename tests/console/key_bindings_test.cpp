@@ -1,6 +1,7 @@
-// What the bytes a terminal sends mean in the line editor: decoded into
-// named keys by the platform's decoder, then given their meaning by the
-// editor's one table.
+// What the keys mean in the line editor: the one table for a decoded key
+// (the sequences of each terminal, through the platform's decoder) and the
+// one for a byte of a redirected input. How the bytes are cut into keys is
+// the decoder's (tests/platform/key_decoder_test.cpp).
 #include "console/key_bindings.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,14 @@ namespace {
 
 using host::KeyDecoder;
 using host::KeyEvent;
-using host::KeyName;
 
 Key k(KeyCode code) { return Key::of(code); }
+Key ch(char c) { return Key::character(static_cast<std::uint8_t>(c)); }
 
 // The meaning of every key decoded from bytes, taking what is held as
 // complete at the end.
-std::vector<Key> decode(const std::string& bytes, std::vector<std::pair<std::string, KeyEvent>> declared = {},
-                        bool utf8 = true) {
-  KeyDecoder decoder(std::move(declared), 127, utf8);
+std::vector<Key> decode(const std::string& bytes) {
+  KeyDecoder decoder({}, 127, true);
   for (char c : bytes) decoder.feed(static_cast<std::uint8_t>(c));
   std::vector<Key> keys;
   while (std::optional<KeyEvent> key = decoder.next(true)) keys.push_back(key_for(*key));
@@ -115,20 +115,52 @@ INSTANTIATE_TEST_SUITE_P(Keys, TerminalSequences,
                              SequenceCase{"UTF-8 box corner", "\xe2\x94\x8c", Key::character(0xDA)},
                              SequenceCase{"UTF-8 without a glyph", "\xe2\x82\xac", k(KeyCode::unnamed)}));
 
-TEST(KeyBindings, SequencesTheTerminalDeclaresComeFirst) {
-  const std::vector<std::pair<std::string, KeyEvent>> declared = {{"\x1b[9~", KeyEvent::named(KeyName::home)},
-                                                                  {"\x1bZZ", KeyEvent::named(KeyName::del)}};
-  EXPECT_EQ(decode("\x1b[9~", declared), std::vector<Key>{k(KeyCode::home)});
-  EXPECT_EQ(decode("\x1bZZ", declared), std::vector<Key>{k(KeyCode::del)});
-}
-
-TEST(KeyBindings, WithoutUtf8BytesAreCharactersAsTheyStand) {
-  EXPECT_EQ(decode("\xe9", {}, false), std::vector<Key>{Key::character(0xE9)});
-}
-
 TEST(KeyBindings, KeypadEnterIsEnterAndCtrlJDoesNothing) {
   EXPECT_EQ(decode("\x1bOM\n"), (std::vector<Key>{k(KeyCode::enter), k(KeyCode::line_feed)}));
   EXPECT_EQ(decode("\x1bOq\x1bOn"), (std::vector<Key>{Key::character('1'), Key::character('.')}));
+}
+
+struct ByteCase {
+  std::uint8_t byte;
+  Key key;
+};
+
+TEST(KeyForByte, ControlCharactersStandForTheirKeys) {
+  const std::vector<ByteCase> cases = {
+      {13, k(KeyCode::enter)},
+      {8, k(KeyCode::backspace)},
+      {29, k(KeyCode::left)},
+      {28, k(KeyCode::right)},
+      {11, k(KeyCode::home)},
+      {14, k(KeyCode::end)},
+      {2, k(KeyCode::word_left)},
+      {6, k(KeyCode::word_right)},
+      {5, k(KeyCode::erase_to_end)},
+      {21, k(KeyCode::erase_line)},
+      {27, k(KeyCode::erase_line)},
+      {18, k(KeyCode::insert_toggle)},
+      {9, k(KeyCode::tab)},
+      {20, k(KeyCode::key_labels)},
+      {10, k(KeyCode::line_feed)},
+      {3, k(KeyCode::interrupt)},
+      {30, k(KeyCode::refused)},
+      {31, k(KeyCode::refused)},
+      {12, k(KeyCode::refused)},
+      {7, k(KeyCode::refused)},
+      {0, k(KeyCode::refused)},
+      {1, ch(1)},
+      {4, ch(4)},
+      {15, ch(15)},
+      {16, ch(16)},
+      {17, ch(17)},
+      {19, ch(19)},
+      {22, ch(22)},
+      {26, ch(26)},
+      {' ', ch(' ')},
+      {127, ch(127)},
+      {255, ch(static_cast<char>(255))},
+  };
+  for (const ByteCase& c : cases) EXPECT_EQ(key_for_byte(c.byte), c.key) << "byte " << int(c.byte);
 }
 
 }  // namespace

@@ -143,48 +143,5 @@ TEST(LineEditorOutcomes, EnterInterruptAndLabelsAreReported) {
   EXPECT_EQ(editor.apply(k(KeyCode::function_key)), EditOutcome::done);
 }
 
-struct ByteCase {
-  std::uint8_t byte;
-  Key key;
-};
-
-TEST(KeyForByte, ControlCharactersStandForTheirKeys) {
-  const std::vector<ByteCase> cases = {
-      {13, k(KeyCode::enter)},
-      {8, k(KeyCode::backspace)},
-      {29, k(KeyCode::left)},
-      {28, k(KeyCode::right)},
-      {11, k(KeyCode::home)},
-      {14, k(KeyCode::end)},
-      {2, k(KeyCode::word_left)},
-      {6, k(KeyCode::word_right)},
-      {5, k(KeyCode::erase_to_end)},
-      {21, k(KeyCode::erase_line)},
-      {27, k(KeyCode::erase_line)},
-      {18, k(KeyCode::insert_toggle)},
-      {9, k(KeyCode::tab)},
-      {20, k(KeyCode::key_labels)},
-      {10, k(KeyCode::line_feed)},
-      {3, k(KeyCode::interrupt)},
-      {30, k(KeyCode::refused)},
-      {31, k(KeyCode::refused)},
-      {12, k(KeyCode::refused)},
-      {7, k(KeyCode::refused)},
-      {0, k(KeyCode::refused)},
-      {1, ch(1)},
-      {4, ch(4)},
-      {15, ch(15)},
-      {16, ch(16)},
-      {17, ch(17)},
-      {19, ch(19)},
-      {22, ch(22)},
-      {26, ch(26)},
-      {' ', ch(' ')},
-      {127, ch(127)},
-      {255, ch(static_cast<char>(255))},
-  };
-  for (const ByteCase& c : cases) EXPECT_EQ(key_for_byte(c.byte), c.key) << "byte " << int(c.byte);
-}
-
 }  // namespace
 }  // namespace quillix

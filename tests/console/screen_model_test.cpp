@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "console/answer_view.h"
 #include "support/fake_console.h"
 
 namespace quillix {
@@ -112,90 +111,6 @@ TEST(ScreenModel, AWindowOfOneRowScrollsItsOnlyRow) {
   EXPECT_EQ(screen.row_text(3), "1       2");
   screen.resize(1, 20);
   EXPECT_EQ(screen.row_text(1), "Prompt:");
-}
-
-TEST(PrintLine, ATextLongerThanTheRestOfTheRowStartsOnANewRow) {
-  FakeConsole fake(on_console, 25, 20);
-  fake.console.print_text("Prompt:");
-  fake.console.print_line("fourteen chars");
-  EXPECT_EQ(fake.screen.row_text(1), "Prompt:");
-  EXPECT_EQ(fake.screen.row_text(2), "fourteen chars");
-  EXPECT_EQ(fake.screen.cursor_row(), 3);
-}
-
-TEST(PrintLine, ATextThatFitsStaysOnTheRowAndALongOneWrapsAtColumnC) {
-  FakeConsole fake(on_console, 25, 20);
-  fake.console.print_text("Prompt:");
-  fake.console.print_line("thirteen ch");
-  EXPECT_EQ(fake.screen.row_text(1), "Prompt:thirteen ch");
-  fake.console.print_line("abcdefghijklmnopqrstuvwxyz");
-  EXPECT_EQ(fake.screen.row_text(2), "abcdefghijklmnopqrst");
-  EXPECT_EQ(fake.screen.row_text(3), "uvwxyz");
-  EXPECT_EQ(fake.screen.cursor_row(), 4);
-}
-
-TEST(PrintLine, AFullRowEndsWithOneLineEndOnly) {
-  FakeConsole fake(on_console, 25, 10);
-  fake.console.print_line("0123456789");
-  fake.console.print_line("x");
-  EXPECT_EQ(fake.screen.row_text(1), "0123456789");
-  EXPECT_EQ(fake.screen.row_text(2), "x");
-}
-
-TEST(PrintLine, ABlankPutsOneBlankAndEndsTheLine) {
-  FakeConsole fake(on_console);
-  fake.console.print_line(" ");
-  EXPECT_EQ(fake.screen.cursor_row(), 2);
-  EXPECT_EQ(fake.screen.cell(1, 1), ' ');
-}
-
-TEST(AnswerView, ALongAnswerWrapsAndFreedCellsAreBlanked) {
-  NullSink sink;
-  ScreenModel screen(5, 10, sink);
-  screen.place_cursor(3, 6);
-  AnswerView view(screen);
-  view.show("abcdefghij", 10);
-  EXPECT_EQ(screen.row_text(3), "     abcde");
-  EXPECT_EQ(screen.row_text(4), "fghij");
-  EXPECT_EQ(screen.cursor_row(), 4);
-  EXPECT_EQ(screen.cursor_column(), 6);
-  view.show("abc", 1);
-  EXPECT_EQ(screen.row_text(3), "     abc");
-  EXPECT_EQ(screen.row_text(4), "");
-  EXPECT_EQ(screen.cursor_row(), 3);
-  EXPECT_EQ(screen.cursor_column(), 7);
-}
-
-TEST(AnswerView, GrowingPastTheLastScrollingRowScrollsTheAreaNotTheBottomRow) {
-  NullSink sink;
-  ScreenModel screen(4, 8, sink);
-  screen.set_key_labels(true);
-  screen.write_text("top");
-  screen.line_end();
-  screen.line_end();
-  screen.write_text("P:");
-  AnswerView view(screen);
-  view.show("12345678901234", 14);
-  EXPECT_EQ(screen.row_text(1), "");
-  EXPECT_EQ(screen.row_text(2), "P:123456");
-  EXPECT_EQ(screen.row_text(3), "78901234");
-  EXPECT_EQ(screen.row_text(4), "1");
-  // The end of a full row: a pending wrap, the cursor still on that row.
-  EXPECT_EQ(screen.cursor_row(), 3);
-  EXPECT_EQ(screen.cursor_column(), 9);
-}
-
-TEST(AnswerView, AnEmptyAnswerAfterAPromptThatFillsTheLastRowScrollsOnce) {
-  FakeConsole fake(on_console, 4, 10);
-  fake.screen.place_cursor(3, 1);
-  fake.console.print_text("0123456789");  // a pending wrap on the last scrolling row
-  fake.keys.type("\r");
-  EXPECT_EQ(fake.console.read_answer_line(), "");
-  fake.console.line_end();
-  EXPECT_EQ(fake.screen.row_text(2), "0123456789");
-  EXPECT_EQ(fake.screen.row_text(3), "");
-  EXPECT_EQ(fake.screen.cursor_row(), 3);
-  EXPECT_EQ(fake.screen.cursor_column(), 1);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <optional>
 #include <ostream>
 
-#include "format/byte_source.h"
+#include "bytes/byte_source.h"
 #include "format/help_format.h"
 #include "format/help_layout.h"
 #include "support/failure_of.h"

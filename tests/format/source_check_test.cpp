@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "format/byte_source.h"
+#include "bytes/byte_source.h"
 
 namespace quillix {
 namespace {

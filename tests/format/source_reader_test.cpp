@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "format/byte_source.h"
+#include "bytes/byte_source.h"
 #include "support/failure_of.h"
 
 namespace quillix {

@@ -4,8 +4,8 @@
 
 #include <random>
 
+#include "bytes/byte_source.h"
 #include "files/open_files.h"
-#include "format/byte_source.h"
 #include "format/help_format.h"
 #include "format/help_layout.h"
 #include "support/failure_of.h"

@@ -21,18 +21,19 @@ namespace fs = std::filesystem;
 // From the bottom up: each folder and the folders it may include.
 const std::map<std::string, std::set<std::string>> allowed_layers = {
     {"failure", {}},
+    {"bytes", {}},
     {"charset", {}},
     // libquillix-help, which applications link alone: its public header is
     // <quillix/help.h>, its library quillix_help.
     {"reader", {"charset"}},
     {"platform", {"charset"}},
-    {"console", {"platform", "failure"}},
-    {"files", {"platform", "charset", "failure"}},
-    {"format", {"charset", "failure"}},
+    {"console", {"platform", "charset", "failure"}},
+    {"files", {"platform", "bytes", "charset", "failure"}},
+    {"format", {"bytes", "charset", "failure"}},
     {"helpbuild", {"files", "format", "failure"}},
     {"ending", {"console", "files", "failure"}},
     {"app", {"ending", "helpbuild", "console", "files", "platform", "charset", "failure"}},
-    {"inspect", {"format", "failure"}},
+    {"inspect", {"format", "bytes", "failure"}},
 };
 
 // The host's own interfaces: only platform/ calls the host, and the reader

@@ -1,5 +1,6 @@
 // The decoder names the keys a terminal sends and gives them no meaning; the
-// meanings are the console's (tests/console/key_bindings_test.cpp).
+// meanings, and what each terminal's sequences come to, are the console's
+// (tests/console/key_bindings_test.cpp).
 #include "platform/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,10 @@ namespace {
 
 constexpr Modifiers ctrl{false, false, true};
 
-std::vector<KeyEvent> decode(const std::string& bytes) {
-  KeyDecoder decoder({}, 127, true);
+// Every key decoded from bytes, taking what is held as complete at the end.
+std::vector<KeyEvent> decode(const std::string& bytes,
+                             std::vector<std::pair<std::string, KeyEvent>> declared = {}, bool utf8 = true) {
+  KeyDecoder decoder(std::move(declared), 127, utf8);
   for (char c : bytes) decoder.feed(static_cast<std::uint8_t>(c));
   std::vector<KeyEvent> keys;
   while (std::optional<KeyEvent> key = decoder.next(true)) keys.push_back(*key);
@@ -46,6 +49,18 @@ TEST(KeyDecoder, EscThenTypedTextIsEscAndTheText) {
   KeyDecoder decoder({}, 127, true);
   decoder.feed(0x1b);
   EXPECT_EQ(decoder.next(false), KeyEvent::named(KeyName::escape));
+}
+
+TEST(KeyDecoder, SequencesTheTerminalDeclaresComeFirst) {
+  // Unknown and Alt-Z then Z by the grammar; the entry names them.
+  const std::vector<std::pair<std::string, KeyEvent>> declared = {{"\x1b[9~", KeyEvent::named(KeyName::home)},
+                                                                  {"\x1bZZ", KeyEvent::named(KeyName::del)}};
+  EXPECT_EQ(decode("\x1b[9~", declared), std::vector<KeyEvent>{KeyEvent::named(KeyName::home)});
+  EXPECT_EQ(decode("\x1bZZ", declared), std::vector<KeyEvent>{KeyEvent::named(KeyName::del)});
+}
+
+TEST(KeyDecoder, WithoutUtf8BytesAreCharactersAsTheyStand) {
+  EXPECT_EQ(decode("\xe9", {}, false), std::vector<KeyEvent>{KeyEvent::character(0xE9)});
 }
 
 TEST(KeyDecoder, TheTerminalsEraseCharacterIsBackspace) {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "format/byte_source.h"
+#include "bytes/byte_source.h"
 #include "format/help_layout.h"
 #include "support/temp_dir.h"
 

@@ -6,8 +6,13 @@
 
 namespace quillix {
 
-// Where a help source's bytes come from: an open file of the run, or bytes
-// in memory for the checks that compare with what the build makes.
+// The read size of a source that can give any number of bytes at once: a
+// disk file, or bytes in memory.
+inline constexpr std::size_t block_read_size = std::size_t{64} * 1024;
+
+// Where a help source's or a help file's bytes come from, read once from
+// the start: an open file of the run (files/open_file.h), or bytes in
+// memory for the checks that compare with what the build makes.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
@@ -19,7 +24,8 @@ class ByteSource {
   virtual bool ctrl_z_ends_input() const { return true; }
   // Called before every end-of-file test; a source that cannot answer one raises here.
   virtual void check_end_test() {}
-  // Whether a line feed right after a line-ending carriage return is swallowed.
+  // Whether a line feed right after a line-ending carriage return is
+  // swallowed (a serial port reads nothing more after the carriage return).
   virtual bool swallows_line_feed() const { return true; }
 };
 
@@ -33,7 +39,7 @@ class BytesSource final : public ByteSource {
     position_ += take;
     return take;
   }
-  std::size_t read_size() const override { return 64 * std::size_t{1024}; }
+  std::size_t read_size() const override { return block_read_size; }
 
  private:
   std::string_view bytes_;

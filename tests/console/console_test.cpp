@@ -1,3 +1,5 @@
+#include "console/console.h"
+
 #include <gtest/gtest.h>
 
 #include "support/failure_of.h"
@@ -8,6 +10,7 @@ namespace quillix {
 namespace {
 
 using testing::FakeConsole;
+using testing::on_console;
 
 TEST(LineEntry, RedirectedInputGoesThroughTheKeyRules) {
   FakeConsole fake(testing::redirected);
@@ -169,6 +172,41 @@ TEST(LineEntry, InputEndingBeforeEnterDropsTheLineWithFailure62) {
   fake.keys.type("partial");
   EXPECT_EQ(testing::failure_of([&] { fake.console.read_answer_line(); }), 62);
   EXPECT_EQ(fake.out.text, "");
+}
+
+TEST(PrintLine, ATextLongerThanTheRestOfTheRowStartsOnANewRow) {
+  FakeConsole fake(on_console, 25, 20);
+  fake.console.print_text("Prompt:");
+  fake.console.print_line("fourteen chars");
+  EXPECT_EQ(fake.screen.row_text(1), "Prompt:");
+  EXPECT_EQ(fake.screen.row_text(2), "fourteen chars");
+  EXPECT_EQ(fake.screen.cursor_row(), 3);
+}
+
+TEST(PrintLine, ATextThatFitsStaysOnTheRowAndALongOneWrapsAtColumnC) {
+  FakeConsole fake(on_console, 25, 20);
+  fake.console.print_text("Prompt:");
+  fake.console.print_line("thirteen ch");
+  EXPECT_EQ(fake.screen.row_text(1), "Prompt:thirteen ch");
+  fake.console.print_line("abcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ(fake.screen.row_text(2), "abcdefghijklmnopqrst");
+  EXPECT_EQ(fake.screen.row_text(3), "uvwxyz");
+  EXPECT_EQ(fake.screen.cursor_row(), 4);
+}
+
+TEST(PrintLine, AFullRowEndsWithOneLineEndOnly) {
+  FakeConsole fake(on_console, 25, 10);
+  fake.console.print_line("0123456789");
+  fake.console.print_line("x");
+  EXPECT_EQ(fake.screen.row_text(1), "0123456789");
+  EXPECT_EQ(fake.screen.row_text(2), "x");
+}
+
+TEST(PrintLine, ABlankPutsOneBlankAndEndsTheLine) {
+  FakeConsole fake(on_console);
+  fake.console.print_line(" ");
+  EXPECT_EQ(fake.screen.cursor_row(), 2);
+  EXPECT_EQ(fake.screen.cell(1, 1), ' ');
 }
 
 }  // namespace
