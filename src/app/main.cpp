@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/command_line.h"
-#include "app/console_device_output.h"
+#include "app/console_as_device_output.h"
 #include "app/main_run.h"
 #include "console/console.h"
 #include "console/screen_model.h"
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<host::TerminalSession> session;
   std::optional<ScreenModel> screen;
   std::optional<Console> console;
-  std::optional<ConsoleDeviceOutput> devices;
+  std::optional<ConsoleAsDeviceOutput> devices;
   host::HostDirectories directories;
   std::optional<OpenFiles> files;
   std::optional<RunEnding> ending;

@@ -105,7 +105,7 @@ void Console::discard_typed_ahead() { keys_.discard_typed_ahead(); }
 
 void Console::follow_terminal(AnswerView* view) {
   if (host_ == nullptr) return;
-  const std::optional<TerminalChange> change = host_->take_change();
+  const std::optional<WindowSize> change = host_->take_change();
   if (!change) return;
   if (view != nullptr) {
     view->resize_screen(change->rows, change->columns, editor_.line(), editor_.cursor());

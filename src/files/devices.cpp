@@ -117,16 +117,16 @@ class KeyboardDevice final : public BuiltInDevice {
 
 // SCRN: (the help file's bytes appear on the screen) and CONS: (they go to
 // the console's standard output); records cannot be written to either.
-class ConsoleWriteDevice final : public BuiltInDevice {
+class ScreenWriteDevice final : public BuiltInDevice {
  public:
-  using Write = void (ConsoleDevices::*)(std::string_view);
-  ConsoleWriteDevice(ConsoleDevices* console, Write write) : console_(console), write_(write) {}
+  using Write = void (DeviceOutput::*)(std::string_view);
+  ScreenWriteDevice(DeviceOutput* console, Write write) : console_(console), write_(write) {}
   void write(const std::uint8_t* data, std::size_t size) override {
     if (console_ != nullptr) (console_->*write_)(std::string_view(reinterpret_cast<const char*>(data), size));
   }
 
  private:
-  ConsoleDevices* console_;
+  DeviceOutput* console_;
   Write write_;
 };
 
@@ -242,17 +242,17 @@ std::optional<DeviceName> device_named(std::string_view name) {
   return std::nullopt;
 }
 
-std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpose, ConsoleDevices* console) {
+std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpose, DeviceOutput* console) {
   const DeviceRow& row = row_of(name.device);
   if (const std::optional<Failure> refused = refusal(row.refusals, purpose)) raise_failure(*refused);
   std::unique_ptr<OpenFile> file;
   switch (row.kind) {
     case Kind::keyboard: file = std::make_unique<KeyboardDevice>(); break;
     case Kind::screen:
-      file = std::make_unique<ConsoleWriteDevice>(console, &ConsoleDevices::write_screen);
+      file = std::make_unique<ScreenWriteDevice>(console, &DeviceOutput::write_screen);
       break;
     case Kind::console:
-      file = std::make_unique<ConsoleWriteDevice>(console, &ConsoleDevices::write_console);
+      file = std::make_unique<ScreenWriteDevice>(console, &DeviceOutput::write_console);
       break;
     case Kind::serial: file = open_serial(row, name, purpose); break;
     case Kind::printer:

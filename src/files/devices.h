@@ -22,9 +22,9 @@ enum class Device { keyboard = 1, screen, console, com1, com2, lpt1, lpt2, lpt3,
 
 // What the built-in devices SCRN: and CONS: write to: the run's console,
 // given to the open files when they are made.
-class ConsoleDevices {
+class DeviceOutput {
  public:
-  virtual ~ConsoleDevices() = default;
+  virtual ~DeviceOutput() = default;
   // SCRN: the screen, whatever standard output is.
   virtual void write_screen(std::string_view bytes) = 0;
   // CONS: the console's standard output.
@@ -43,7 +43,7 @@ std::optional<DeviceName> device_named(std::string_view name);
 // Opens a built-in device for purpose, raising the failure its row of the
 // device table gives when it cannot be used so. SCRN: and CONS: write to
 // the console given (nowhere without one).
-std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpose, ConsoleDevices* console);
+std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpose, DeviceOutput* console);
 
 // Whether the device is a serial port, which serves one open at a time.
 bool is_serial_port(Device device);

@@ -18,7 +18,7 @@ class OpenFiles {
  public:
   // SCRN: and CONS: write to the console given (nowhere without one).
   // Names are looked up in the directories given.
-  explicit OpenFiles(const host::Directories& directories, ConsoleDevices* console = nullptr)
+  explicit OpenFiles(const host::Directories& directories, DeviceOutput* console = nullptr)
       : directories_(directories), console_(console) {}
   OpenFiles(const OpenFiles&) = delete;
   OpenFiles& operator=(const OpenFiles&) = delete;
@@ -48,7 +48,7 @@ class OpenFiles {
   bool device_is_open(Device device) const;
 
   const host::Directories& directories_;
-  ConsoleDevices* console_;
+  DeviceOutput* console_;
   std::array<std::unique_ptr<OpenFile>, highest_file_number + 1> files_;
 };
 

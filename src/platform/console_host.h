@@ -28,8 +28,9 @@ inline int drawn_columns(int columns) {
   return columns < 1 ? 1 : columns > largest_columns ? largest_columns : columns;
 }
 
-// What changed on the terminal since the console last asked.
-struct TerminalChange {
+// A window's size in rows and columns: the screen's at the start, and the
+// new one when the terminal changed.
+struct WindowSize {
   int rows;
   int columns;
 };
@@ -55,7 +56,7 @@ class ConsoleHost {
   virtual ~ConsoleHost() = default;
   // The window's size when it changed or the run continued after a stop
   // (the screen must then be drawn again whole); nothing otherwise.
-  virtual std::optional<TerminalChange> take_change() = 0;
+  virtual std::optional<WindowSize> take_change() = 0;
   virtual void restore() = 0;
   // The screen, when it is a line terminal; nothing when it holds the
   // screen model, or there is none.

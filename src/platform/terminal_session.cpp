@@ -196,11 +196,11 @@ void remove_handlers() {
 }
 
 // The window's size, where the terminal tells it (0 is a size not set).
-std::optional<TerminalChange> window_size(int fd) {
+std::optional<WindowSize> window_size(int fd) {
   winsize size{};
   if (fd < 0 || ::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
     return std::nullopt;
-  return TerminalChange{size.ws_row, size.ws_col};
+  return WindowSize{size.ws_row, size.ws_col};
 }
 
 // The device number of the terminal on fd. Asked of the terminal itself:
@@ -269,7 +269,7 @@ std::unique_ptr<TerminalSession> TerminalSession::start() {
 }
 
 void TerminalSession::open_screen(int screen_fd, const TerminalCapabilities& caps, bool utf8) {
-  size_ = window_size(screen_fd).value_or(TerminalChange{default_rows, default_columns});
+  size_ = window_size(screen_fd).value_or(WindowSize{default_rows, default_columns});
   if (screen_fd < 0) {
     sink_ = std::make_unique<NullSink>();
     return;
@@ -335,15 +335,15 @@ void TerminalSession::prepare_signal_bytes() {
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-std::optional<TerminalChange> TerminalSession::take_change() {
+std::optional<WindowSize> TerminalSession::take_change() {
   if (output_ == nullptr) return std::nullopt;
   const bool resized = window_changed != 0;
   const bool resumed = continued != 0;
   window_changed = 0;
   continued = 0;
   if (!resized && !resumed) return std::nullopt;
-  const std::optional<TerminalChange> size = window_size(screen_fd_);
-  const TerminalChange change = size.value_or(size_);
+  const std::optional<WindowSize> size = window_size(screen_fd_);
+  const WindowSize change = size.value_or(size_);
   // The screen model resizes the output; the bytes the handlers send
   // follow the new size from now on.
   size_ = change;
@@ -357,7 +357,7 @@ void TerminalSession::restore() {
   if (keys_) keys_->leave_unread();
   // The scrolling region given back is that of the window as it is now.
   if (output_ != nullptr) {
-    if (const std::optional<TerminalChange> size = window_size(screen_fd_)) {
+    if (const std::optional<WindowSize> size = window_size(screen_fd_)) {
       size_ = *size;
       prepare_signal_bytes();
     }

@@ -33,11 +33,11 @@ class TerminalSession final : public ConsoleHost {
   const ConsoleFlags& flags() const { return flags_; }
   // Where the screen is drawn, and its size at the start.
   TerminalSink& screen_sink() { return *sink_; }
-  TerminalChange screen_size() const { return size_; }
+  WindowSize screen_size() const { return size_; }
   KeySource& keys() { return *keys_; }
   OutputStream& out() { return *out_; }
 
-  std::optional<TerminalChange> take_change() override;
+  std::optional<WindowSize> take_change() override;
   void restore() override;
   LineTerminal* line_screen() override { return line_screen_.get(); }
 
@@ -56,7 +56,7 @@ class TerminalSession final : public ConsoleHost {
   std::unique_ptr<LineTerminal> line_screen_;  // the screen, when it cannot hold the model
   TerminalOutput* output_ = nullptr;           // the sink, when there is a screen
   int screen_fd_ = -1;
-  TerminalChange size_{0, 0};
+  WindowSize size_{0, 0};
   std::unique_ptr<KeySource> keys_;
   std::unique_ptr<OutputStream> out_;
   // The bytes the signal handlers send, kept for them here.

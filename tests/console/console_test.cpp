@@ -104,7 +104,7 @@ class RecordingLineTerminal final : public LineTerminal, public ConsoleHost {
       : record_(record), is_standard_output_(is_standard_output) {}
   void write(std::string_view bytes) override { record_.append(bytes); }
   bool is_standard_output() const override { return is_standard_output_; }
-  std::optional<TerminalChange> take_change() override { return std::nullopt; }
+  std::optional<WindowSize> take_change() override { return std::nullopt; }
   void restore() override {}
   LineTerminal* line_screen() override { return this; }
 

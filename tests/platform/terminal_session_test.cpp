@@ -64,7 +64,7 @@ std::string told(TerminalSession& session, const std::optional<KeyEvent>& key) {
   if (!key) return "end ";
   if (key->name == KeyName::character) return std::string(1, static_cast<char>(key->ch)) + " ";
   if (key->name != KeyName::terminal_changed) return "other ";
-  const std::optional<TerminalChange> change = session.take_change();
+  const std::optional<WindowSize> change = session.take_change();
   if (!change) return "changed-to-nothing ";
   return "changed-to-" + std::to_string(change->rows) + "x" + std::to_string(change->columns) + " ";
 }

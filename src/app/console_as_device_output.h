@@ -5,9 +5,9 @@
 namespace quillix {
 
 // The run's console as the built-in devices SCRN: and CONS: write to it.
-class ConsoleDeviceOutput final : public ConsoleDevices {
+class ConsoleAsDeviceOutput final : public DeviceOutput {
  public:
-  explicit ConsoleDeviceOutput(Console& console) : console_(console) {}
+  explicit ConsoleAsDeviceOutput(Console& console) : console_(console) {}
   void write_screen(std::string_view bytes) override { console_.write_screen(bytes); }
   void write_console(std::string_view bytes) override { console_.write_direct(bytes); }
 
