@@ -15,6 +15,9 @@ inline constexpr int marker_skip = 3;
 inline constexpr std::uint8_t marker_byte = '/';
 inline constexpr std::size_t longest_source_line = 32766;
 
+// The size of the table of count entries at the front of a help file.
+constexpr std::size_t table_size(int count) { return static_cast<std::size_t>(count) * table_entry_size; }
+
 struct TableEntry {
   std::uint16_t offset = 0;
   std::uint16_t length = 0;

@@ -7,8 +7,8 @@
 
 #include "failure/run_failure.h"
 #include "format/byte_source.h"
-#include "format/help_file_reader.h"
 #include "format/help_format.h"
+#include "format/screen_text.h"
 #include "format/source_reader.h"
 
 namespace quillix {
