@@ -21,6 +21,8 @@
 //   6  the help file verified: the other bytes, or the built one with a byte
 //      changed, cut short, or with the other bytes after it (b % 4)
 //   7  where the source ends and the other bytes start, as a part of 255
+#include <quillix/help.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -31,7 +33,8 @@
 
 #include "bytes/byte_source.h"
 #include "failure/run_failure.h"
-#include "format/help_file_reader.h"
+#include "format/help_file_verify.h"
+#include "format/help_format.h"
 #include "format/help_layout.h"
 #include "format/source_check.h"
 
@@ -195,13 +198,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check_the_verdict(help_file, source, count, read_size, built);
 
-  // The entries and the body of any bytes, as the table listing and
-  // --recover read them.
+  // The table and the body of any bytes, as the table listing (through
+  // libquillix-help) and --recover read them.
   if (count >= 0) {
-    const auto entries = quillix::inspect_entries(help_file, help_file.size(), count);
-    require(entries.size() == static_cast<std::size_t>(count));
-    const std::size_t table = std::min(quillix::table_size(count), help_file.size());
-    require(recovered(help_file, count, read_size) == help_file.substr(table));
+    qxh_file* table = nullptr;
+    const qxh_status opened =
+        qxh_open_memory(help_file.data(), help_file.size(), static_cast<unsigned>(count), &table);
+    require(opened == (help_file.size() < quillix::table_size(count) ? QXH_ERR_SHORT_TABLE : QXH_OK));
+    qxh_close(table);
+    const std::size_t table_bytes = std::min(quillix::table_size(count), help_file.size());
+    require(recovered(help_file, count, read_size) == help_file.substr(table_bytes));
   }
   // A line holding a line feed comes back as other lines; any other source
   // comes back as one that builds the same help file.

@@ -3,7 +3,18 @@
 # the entry's lines and its date as the trailer's, so that the same
 # CHANGELOG.md always gives the same bytes.
 #   cmake -DCHANGELOG=CHANGELOG.md -DOUTPUT=changelog -DMAINTAINER="Name <mail>" -P debian_changelog.cmake
-file(STRINGS "${CHANGELOG}" lines)
+# CMake takes ";" in a list as a separator and "[" "]" as brackets that
+# join elements ("ESC [1;24r" in an item would swallow the headings after
+# it), so each of the three stands as a control character of its own until
+# the text is written.
+string(ASCII 1 semicolon)
+string(ASCII 2 open_bracket)
+string(ASCII 3 close_bracket)
+file(READ "${CHANGELOG}" text)
+string(REPLACE ";" "${semicolon}" text "${text}")
+string(REPLACE "[" "${open_bracket}" text "${text}")
+string(REPLACE "]" "${close_bracket}" text "${text}")
+string(REPLACE "\n" ";" lines "${text}")
 set(out "")
 set(version "")
 
@@ -41,7 +52,7 @@ endmacro()
 set(weekdays Sun Mon Tue Wed Thu Fri Sat)
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 foreach(line IN LISTS lines)
-  if(line MATCHES "^## \\[([0-9][^]]*)\\] - ([0-9]+)-([0-9]+)-([0-9]+)$")
+  if(line MATCHES "^## ${open_bracket}([0-9][^${close_bracket}]*)${close_bracket} - ([0-9]+)-([0-9]+)-([0-9]+)$")
     finish_entry()
     set(version "${CMAKE_MATCH_1}")
     set(year "${CMAKE_MATCH_2}")
@@ -76,4 +87,7 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 finish_entry()
+string(REPLACE "${semicolon}" ";" out "${out}")
+string(REPLACE "${open_bracket}" "[" out "${out}")
+string(REPLACE "${close_bracket}" "]" out "${out}")
 file(WRITE "${OUTPUT}" "${out}")

@@ -14,6 +14,12 @@ set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME quillix)
 # links does not find it: the dependency is named.
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS ${TINFO_PACKAGE})
 set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+# quillix-inspect reads help files through libquillix-help, of this very
+# version. dpkg-shlibdeps finds the library where it was built (it is
+# installed nowhere yet) and, having no shlibs file for it, leaves the
+# dependency to this line.
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "libquillix-help1 (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/src/reader)
 unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)
 
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libquillix-help1)

@@ -51,7 +51,7 @@ enum class Failure : std::uint8_t {
 // other (the report and the orderly stop). The help file format catches
 // those of the source reader it runs for quillix-inspect: the source check
 // (format/source_check.cpp) turns one into a finding, the verification
-// (format/help_file_reader.cpp) into its verdict.
+// (format/help_file_verify.cpp) into its verdict.
 struct RunFailure {
   std::uint8_t number;
   Failure failure() const { return static_cast<Failure>(number); }

@@ -19,13 +19,13 @@ inline constexpr long long addressable_bytes = 65536;
 // The largest offset a reader that takes the words as signed sees as it is.
 inline constexpr long long largest_signed_offset = 32767;
 
+// The size of the table of count entries at the front of a help file.
+constexpr std::size_t table_size(int count) { return static_cast<std::size_t>(count) * table_entry_size; }
+
 struct TableEntry {
   std::uint16_t offset = 0;
   std::uint16_t length = 0;
 };
-
-// The size of the table of count entries at the front of a help file.
-constexpr std::size_t table_size(int count) { return static_cast<std::size_t>(count) * table_entry_size; }
 
 // Record numbers (counted from 1) of entry k's two words.
 constexpr long offset_record(int k) { return 2L * k - 1; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,5 +9,9 @@ namespace quillix {
 // code page 437 glyph in UTF-8 (control characters included), CR LF as a
 // line break, wrapped at the width, ending with a line end.
 std::string as_screen_shows(std::string_view text, int columns = 80);
+
+// The first bytes of a text, printable: CR, LF and tab as \r \n \t, other
+// control and 8-bit bytes as \xHH, at most limit bytes of the text.
+std::string printable_start(std::string_view text, std::size_t limit);
 
 }  // namespace quillix

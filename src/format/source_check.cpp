@@ -8,8 +8,8 @@
 #include "bytes/byte_source.h"
 #include "charset/ascii.h"
 #include "failure/run_failure.h"
-#include "format/help_file_reader.h"
 #include "format/help_format.h"
+#include "format/screen_text.h"
 #include "format/source_reader.h"
 
 namespace quillix {

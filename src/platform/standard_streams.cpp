@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/fd_output.h"
 #include "platform/host_file.h"
 
@@ -31,5 +33,35 @@ int write_and_close_standard_output(std::string_view bytes) {
 }
 
 void write_standard_error(std::string_view bytes) { write_fully(STDERR_FILENO, bytes.data(), bytes.size()); }
+
+bool CheckedStandardOutput::write(std::string_view bytes) {
+  if (error_ != 0) return false;
+  if (buffer_.size() + bytes.size() > capacity) flush();
+  if (bytes.size() >= capacity) {
+    write_all(bytes);
+  } else {
+    buffer_.append(bytes);
+  }
+  return error_ == 0;
+}
+
+void CheckedStandardOutput::flush() {
+  if (error_ == 0) write_all(buffer_);
+  buffer_.clear();
+}
+
+int CheckedStandardOutput::finish() {
+  flush();
+  if (!closed_) {
+    closed_ = true;
+    const int error = close_descriptor(STDOUT_FILENO);
+    if (error_ == 0 && error != EBADF) error_ = error;
+  }
+  return error_;
+}
+
+void CheckedStandardOutput::write_all(std::string_view bytes) {
+  if (error_ == 0) error_ = host::write_all(STDOUT_FILENO, bytes.data(), bytes.size()).error;
+}
 
 }  // namespace quillix::host

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace quillix::host {
@@ -21,5 +23,34 @@ int write_and_close_standard_output(std::string_view bytes);
 
 // Writes bytes straight to standard error; what cannot be written is lost.
 void write_standard_error(std::string_view bytes);
+
+// Standard output through one buffer whose every write is checked, for a
+// program whose output is its answer. The first failed or short write (or
+// a failed close) is kept with the host's error number, and nothing is
+// written after it.
+class CheckedStandardOutput {
+ public:
+  CheckedStandardOutput() { buffer_.reserve(capacity); }
+  CheckedStandardOutput(const CheckedStandardOutput&) = delete;
+  CheckedStandardOutput& operator=(const CheckedStandardOutput&) = delete;
+
+  // False once the output has failed.
+  bool write(std::string_view bytes);
+  // Writes out what is buffered.
+  void flush();
+  // Writes out what is buffered and closes standard output (once). Returns
+  // the error number of the first failure, or 0. Nothing written to a
+  // standard output closed from the start is no error: anything written to
+  // it has failed already.
+  int finish();
+
+ private:
+  static constexpr std::size_t capacity = std::size_t{64} * 1024;
+  void write_all(std::string_view bytes);
+
+  std::string buffer_;
+  int error_ = 0;
+  bool closed_ = false;
+};
 
 }  // namespace quillix::host

@@ -33,13 +33,13 @@ const std::map<std::string, std::set<std::string>> allowed_layers = {
     {"helpbuild", {"files", "format", "failure"}},
     {"ending", {"console", "files", "failure"}},
     {"app", {"ending", "helpbuild", "console", "files", "platform", "charset", "failure"}},
-    {"inspect", {"format", "bytes", "failure"}},
+    {"inspect", {"reader", "format", "bytes", "platform"}},
 };
 
 // The host's own interfaces: only platform/ calls the host, and the reader
 // library, which an application links without the rest of the project and
 // which makes its few calls (open, fstat, pread, close) itself.
-const std::set<std::string> host_callers = {"platform", "reader", "inspect"};
+const std::set<std::string> host_callers = {"platform", "reader"};
 
 const std::regex host_header(R"(^#include <(unistd\.h|fcntl\.h|sys/.*|termios\.h|poll\.h|dirent\.h|term\.h|)"
                              R"(curses\.h|langinfo\.h|csignal|signal\.h|pthread\.h)>)");
@@ -59,9 +59,11 @@ std::string layer_of(const std::string& include_folder) {
   return include_folder == "quillix" ? "reader" : include_folder;
 }
 
-// The folders a folder's files include, other than its own.
+// The folders a folder's files include, other than its own: "folder/...",
+// and the reader's installed header as an application names it,
+// <quillix/help.h>.
 std::set<std::string> included_folders(const std::string& folder, std::vector<std::string>& host_includes) {
-  static const std::regex include(R"(^#include "([a-z_]+)/[^"]+")");
+  static const std::regex include(R"(^#include (?:"([a-z_]+)/[^"]+"|<(quillix)/[^>]+>))");
   std::set<std::string> folders;
   for (const auto& entry : fs::recursive_directory_iterator(source_root / folder)) {
     const auto extension = entry.path().extension();
@@ -70,7 +72,7 @@ std::set<std::string> included_folders(const std::string& folder, std::vector<st
     for (std::string line; std::getline(lines, line);) {
       std::smatch match;
       if (std::regex_search(line, match, include)) {
-        const std::string included = layer_of(match[1]);
+        const std::string included = layer_of(match[1].matched ? match[1] : match[2]);
         if (included != folder) folders.insert(included);
       }
       if (std::regex_search(line, host_header))

@@ -4,34 +4,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "bytes/byte_source.h"
 #include "format/help_format.h"
 
 namespace quillix {
-
-// One table entry as an application's help routine meets it.
-struct InspectedEntry {
-  int number = 0;
-  TableEntry entry;
-  bool placeholder = false;    // still the blanks of a run that stopped between its passes
-  bool past_end = false;       // the text would reach past the end of the file
-  bool unsigned_only = false;  // an offset above 32,767: a signed reader sees it negative
-  bool missing = false;        // the file ends before the entry does: it has no offset or length
-
-  bool readable() const { return !missing && !placeholder && !past_end; }
-};
-
-// Reads the first count entries from the table's bytes (table_size(count)
-// of them, fewer where the file is shorter), judged against the size of the
-// whole file. An entry the file ends before is missing.
-std::vector<InspectedEntry> inspect_entries(std::string_view table, std::uint64_t file_size, int count);
-
-// The same, when the whole table is there; a file shorter than its table
-// has no entries.
-std::optional<std::vector<InspectedEntry>> inspect_table(std::string_view table, std::uint64_t file_size,
-                                                         int count);
 
 // Whether a help file is byte for byte what the build makes of a source
 // with a count, and if not, the first thing that tells.
@@ -72,9 +49,5 @@ std::string describe(const Verdict& verdict, const std::string& file, const std:
 // build copied it, to write in pieces, reading the help file once from its
 // start; stops when write returns false. Returns whether all of it went.
 bool copy_body(ByteSource& help_file, int count, const std::function<bool(std::string_view)>& write);
-
-// The first bytes of a text, printable: CR, LF and tab as \r \n \t, other
-// control and 8-bit bytes as \xHH, at most limit bytes of the text.
-std::string printable_start(std::string_view text, std::size_t limit);
 
 }  // namespace quillix

@@ -1,0 +1,73 @@
+#include "inspect/author_tools.h"
+
+#include <cstring>
+
+#include "bytes/byte_source.h"
+#include "format/help_file_verify.h"
+#include "format/source_check.h"
+
+namespace quillix::inspect {
+namespace {
+
+// An input file read once from where it stands, as a help source or a help
+// file. Read as a help source, a character device takes byte 26 as an
+// ordinary byte, as the build takes it.
+class FileSource final : public ByteSource {
+ public:
+  FileSource(host::InputFile& file, const std::string& path) : file_(file), path_(path) {}
+  std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
+    const host::Transferred read = file_.read_some(buffer, size);
+    if (read.error != 0) throw ReadError{path_, read.error};
+    return read.bytes;
+  }
+  std::size_t read_size() const override { return std::size_t{64} * 1024; }
+  bool ctrl_z_ends_input() const override { return !file_.char_device(); }
+
+ private:
+  host::InputFile& file_;
+  const std::string& path_;
+};
+
+}  // namespace
+
+int check(Output& out, const std::string& path, std::optional<int> count, bool strict) {
+  host::InputFile source(path);
+  if (source.error() != 0) return cannot_read(path, std::strerror(source.error()));
+  FileSource bytes(source, path);
+  const SourceCheck result = check_source(bytes, source.size(), count, path);
+  for (const Finding& finding : result.findings) print(out, "%s\n", format_finding(path, finding).c_str());
+  print(out, "%s\n", format_summary(path, result.summary).c_str());
+  const bool failed = result.has(Severity::error) || (strict && result.has(Severity::warning));
+  return failed ? some_unreadable : all_readable;
+}
+
+int verify(Output& out, const std::string& path, int count, const std::string& source_path) {
+  host::InputFile source(source_path);
+  if (source.error() != 0) return cannot_read(source_path, std::strerror(source.error()));
+  host::InputFile help_file(path);
+  if (help_file.error() != 0) return cannot_read(path, std::strerror(help_file.error()));
+  FileSource source_bytes(source, source_path);
+  FileSource help_file_bytes(help_file, path);
+  const Verdict verdict = verify_help_file(help_file_bytes, help_file.size(), source_bytes, count);
+  print(out, "%s\n", describe(verdict, shown_name(path), shown_name(source_path), count).c_str());
+  return verdict.kind == Verdict::Kind::as_built ? all_readable : some_unreadable;
+}
+
+int recover(Output& out, host::InputFile& file, const std::string& path, const HelpTable& table) {
+  if (file.size()) {
+    FileSource help_file(file, path);
+    copy_body(help_file, static_cast<int>(table.count()),
+              [&](std::string_view bytes) { return out.write(bytes); });
+  }
+  // The source is said to be recovered only once all of it is written.
+  if (out.finish() != 0) return usage_error;
+  say("the help source recovered with CR LF line ends; NUL bytes and anything after a byte 26 in the "
+      "original are not in a help file");
+  if (!table.all_readable()) {
+    say("the table does not fit its body: the source may not be all there");
+    return some_unreadable;
+  }
+  return all_readable;
+}
+
+}  // namespace quillix::inspect
