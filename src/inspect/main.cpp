@@ -36,7 +36,7 @@ const char* const usage =
     "       quillix-inspect FILE N K    write message K's bytes to standard output\n"
     "       quillix-inspect FILE N K --glyphs    message K as the application's screen shows it\n"
     "       quillix-inspect FILE N --json        the table as JSON\n"
-    "       quillix-inspect FILE N --recover     the help source, to standard output\n"
+    "       quillix-inspect FILE N --recover [--encoding=utf-8]   the help source, to standard output\n"
     "       quillix-inspect FILE N --verify SOURCE   is FILE what quillix builds from SOURCE?\n"
     "       quillix-inspect --check [--strict] SOURCE [N]   findings about a help source\n"
     "       quillix-inspect --help | --version\n";
@@ -54,6 +54,8 @@ const char* const help_text =
     "  --glyphs         show message K as code page 437 glyphs, wrapped at 80\n"
     "  --json           the table as a JSON object: count, size, entries\n"
     "  --recover        write the body behind the table: the help source\n"
+    "  --encoding=NAME  with --recover: cp437 (the bytes; the default) or utf-8\n"
+    "                   (each byte as its glyph, as quillix-build reads it)\n"
     "  --verify SOURCE  compare FILE with what quillix builds from SOURCE and N\n"
     "  --check          findings about help source SOURCE (and count N), as\n"
     "                   FILE:LINE: error|warning|note: text, then a summary\n"
@@ -144,6 +146,8 @@ struct Options {
   bool glyphs = false;
   bool json = false;
   bool recover = false;
+  bool utf8 = false;
+  bool encoding_given = false;
   std::optional<std::string> verify;
   std::vector<std::string> operands;
 };
@@ -229,10 +233,13 @@ bool all_readable_entries(const std::vector<InspectedEntry>& entries) {
 }
 
 // The body behind the table: the help source as the build copied it.
-int recover(StandardOutput& out, InputFile& file, const std::vector<InspectedEntry>& entries, int count) {
+int recover(StandardOutput& out, InputFile& file, const std::vector<InspectedEntry>& entries, int count,
+            bool utf8) {
   if (file.size()) {
     FileSource help_file(file);
-    quillix::copy_body(help_file, count, [&](std::string_view bytes) { return out.write(bytes); });
+    quillix::copy_body(help_file, count, [&](std::string_view bytes) {
+      return out.write(utf8 ? quillix::as_utf8_text(bytes) : std::string(bytes));
+    });
   }
   // The source is said to be recovered only once all of it is written.
   if (out.finish() != 0) return usage_error;
@@ -293,6 +300,7 @@ std::optional<Options> parse(StandardOutput& out, int argc, char** argv, int& st
     json_option,
     recover_option,
     verify_option,
+    encoding_option,
     help_option,
     version_option
   };
@@ -302,6 +310,7 @@ std::optional<Options> parse(StandardOutput& out, int argc, char** argv, int& st
                                         {"json", no_argument, nullptr, json_option},
                                         {"recover", no_argument, nullptr, recover_option},
                                         {"verify", required_argument, nullptr, verify_option},
+                                        {"encoding", required_argument, nullptr, encoding_option},
                                         {"help", no_argument, nullptr, help_option},
                                         {"version", no_argument, nullptr, version_option},
                                         {nullptr, 0, nullptr, 0}};
@@ -320,6 +329,16 @@ std::optional<Options> parse(StandardOutput& out, int argc, char** argv, int& st
       case json_option: options.json = true; break;
       case recover_option: options.recover = true; break;
       case verify_option: options.verify = optarg; break;
+      case encoding_option:
+        if (std::string_view(optarg) == "utf-8" || std::string_view(optarg) == "cp437") {
+          options.utf8 = std::string_view(optarg) == "utf-8";
+          options.encoding_given = true;
+          break;
+        }
+        std::cerr << "quillix-inspect: invalid encoding '" << optarg << "': give cp437 or utf-8\n"
+                  << try_help;
+        status = usage_error;
+        return std::nullopt;
       case help_option:
         out.print("%s\n%s", usage, help_text);
         status = all_readable;
@@ -346,6 +365,7 @@ int run(StandardOutput& out, int argc, char** argv) {
   const Options& options = *parsed;
   if (options.check) return check(out, options);
   if (options.strict) return fail_usage("--strict goes with --check");
+  if (options.encoding_given && !options.recover) return fail_usage("--encoding goes with --recover");
   const int modes =
       int{options.glyphs} + int{options.json} + int{options.recover} + int{options.verify.has_value()};
   if (modes > 1) return fail_usage("--glyphs, --json, --recover and --verify go one at a time");
@@ -383,7 +403,7 @@ int run(StandardOutput& out, int argc, char** argv) {
     return all_readable_entries(entries) ? all_readable : some_unreadable;
   }
   if (!whole_table) return some_unreadable;
-  if (options.recover) return recover(out, help_file, entries, *count);
+  if (options.recover) return recover(out, help_file, entries, *count, options.utf8);
   if (wanted) {
     const InspectedEntry& e = entries[static_cast<std::size_t>(*wanted - 1)];
     if (!e.readable()) {
