@@ -11,6 +11,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace quillix::host {
 
@@ -73,8 +75,14 @@ std::string resolve_links(const std::string& path) {
     char target[PATH_MAX];
     const ssize_t n = ::readlink(resolved.c_str(), target, sizeof target);
     if (n < 0 || static_cast<std::size_t>(n) == sizeof target) return resolved;
-    const std::string next(target, static_cast<std::size_t>(n));
-    resolved = next.front() == '/' ? next : folder_of(resolved) + next;
+    const std::string_view next(target, static_cast<std::size_t>(n));
+    if (next.front() == '/') {
+      resolved = next;
+    } else {
+      std::string folder = folder_of(resolved);
+      folder += next;
+      resolved = std::move(folder);
+    }
   }
   return resolved;
 }
