@@ -4,6 +4,14 @@
 # CHANGELOG.md always gives the same bytes.
 #   cmake -DCHANGELOG=CHANGELOG.md -DOUTPUT=changelog -DMAINTAINER="Name <mail>" -P debian_changelog.cmake
 file(STRINGS "${CHANGELOG}" lines)
+# A CMake list keeps the elements between an unbalanced "[" and its "]"
+# together (an item such as `ESC [0m` would swallow every line after it), so
+# square brackets stand as placeholders while the lines are read, and come
+# back in what is written.
+set(lb "<<qx-left-bracket>>")
+set(rb "<<qx-right-bracket>>")
+string(REPLACE "[" "${lb}" lines "${lines}")
+string(REPLACE "]" "${rb}" lines "${lines}")
 set(out "")
 set(version "")
 
@@ -41,7 +49,7 @@ endmacro()
 set(weekdays Sun Mon Tue Wed Thu Fri Sat)
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 foreach(line IN LISTS lines)
-  if(line MATCHES "^## \\[([0-9][^]]*)\\] - ([0-9]+)-([0-9]+)-([0-9]+)$")
+  if(line MATCHES "^## ${lb}([0-9][^<]*)${rb} - ([0-9]+)-([0-9]+)-([0-9]+)$")
     finish_entry()
     set(version "${CMAKE_MATCH_1}")
     set(year "${CMAKE_MATCH_2}")
@@ -76,4 +84,6 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 finish_entry()
+string(REPLACE "${lb}" "[" out "${out}")
+string(REPLACE "${rb}" "]" out "${out}")
 file(WRITE "${OUTPUT}" "${out}")
