@@ -52,4 +52,17 @@ std::string printable_start(std::string_view text, std::size_t limit) {
   return out;
 }
 
+std::string as_utf8_text(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (const char c : bytes) {
+    if (c == '\r' || c == '\n' || c == '\t' || c == 26) {
+      text += c;
+    } else {
+      text += host::cp437_glyph(static_cast<std::uint8_t>(c));
+    }
+  }
+  return text;
+}
+
 }  // namespace quillix

@@ -4,6 +4,7 @@
 
 #include "bytes/byte_source.h"
 #include "format/help_file_verify.h"
+#include "format/screen_text.h"
 #include "format/source_check.h"
 
 namespace quillix::inspect {
@@ -53,11 +54,12 @@ int verify(Output& out, const std::string& path, int count, const std::string& s
   return verdict.kind == Verdict::Kind::as_built ? all_readable : some_unreadable;
 }
 
-int recover(Output& out, host::InputFile& file, const std::string& path, const HelpTable& table) {
+int recover(Output& out, host::InputFile& file, const std::string& path, const HelpTable& table, bool utf8) {
   if (file.size()) {
     FileSource help_file(file, path);
-    copy_body(help_file, static_cast<int>(table.count()),
-              [&](std::string_view bytes) { return out.write(bytes); });
+    copy_body(help_file, static_cast<int>(table.count()), [&](std::string_view bytes) {
+      return utf8 ? out.write(as_utf8_text(bytes)) : out.write(bytes);
+    });
   }
   // The source is said to be recovered only once all of it is written.
   if (out.finish() != 0) return usage_error;

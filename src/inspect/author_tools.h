@@ -26,7 +26,8 @@ int check(Output& out, const std::string& path, std::optional<int> count, bool s
 // the source with count entries.
 int verify(Output& out, const std::string& path, int count, const std::string& source_path);
 // Writes the body behind the table of file, the help source as the build
-// copied it, and says what it cannot hold.
-int recover(Output& out, host::InputFile& file, const std::string& path, const HelpTable& table);
+// copied it (in UTF-8, each byte as its glyph, where asked), and says what
+// it cannot hold.
+int recover(Output& out, host::InputFile& file, const std::string& path, const HelpTable& table, bool utf8);
 
 }  // namespace quillix::inspect

@@ -29,7 +29,7 @@ const char* const usage =
     "       quillix-inspect FILE N K    write message K's bytes to standard output\n"
     "       quillix-inspect FILE N K --glyphs    message K as the application's screen shows it\n"
     "       quillix-inspect FILE N --json        the table as JSON\n"
-    "       quillix-inspect FILE N --recover     the help source, to standard output\n"
+    "       quillix-inspect FILE N --recover [--encoding=utf-8]   the help source, to standard output\n"
     "       quillix-inspect FILE N --verify SOURCE   is FILE what quillix builds from SOURCE?\n"
     "       quillix-inspect --check [--strict] SOURCE [N]   findings about a help source\n"
     "       quillix-inspect --help | --version\n";
@@ -47,6 +47,8 @@ const char* const help_text =
     "  --glyphs         show message K as code page 437 glyphs, wrapped at 80\n"
     "  --json           the table as a JSON object: count, size, entries\n"
     "  --recover        write the body behind the table: the help source\n"
+    "  --encoding=NAME  with --recover: cp437 (the bytes; the default) or utf-8\n"
+    "                   (each byte as its glyph, as quillix-build reads it)\n"
     "  --verify SOURCE  compare FILE with what quillix builds from SOURCE and N\n"
     "  --check          findings about help source SOURCE (and count N), as\n"
     "                   FILE:LINE: error|warning|note: text, then a summary\n"
@@ -62,6 +64,8 @@ struct Options {
   bool glyphs = false;
   bool json = false;
   bool recover = false;
+  bool utf8 = false;
+  bool encoding_given = false;
   std::optional<std::string> verify;
   std::vector<std::string> operands;
 };
@@ -88,6 +92,7 @@ std::optional<Options> parse(Output& out, int argc, char** argv, int& status) {
     json_option,
     recover_option,
     verify_option,
+    encoding_option,
     help_option,
     version_option
   };
@@ -97,6 +102,7 @@ std::optional<Options> parse(Output& out, int argc, char** argv, int& status) {
                                         {"json", no_argument, nullptr, json_option},
                                         {"recover", no_argument, nullptr, recover_option},
                                         {"verify", required_argument, nullptr, verify_option},
+                                        {"encoding", required_argument, nullptr, encoding_option},
                                         {"help", no_argument, nullptr, help_option},
                                         {"version", no_argument, nullptr, version_option},
                                         {nullptr, 0, nullptr, 0}};
@@ -115,6 +121,17 @@ std::optional<Options> parse(Output& out, int argc, char** argv, int& status) {
       case json_option: options.json = true; break;
       case recover_option: options.recover = true; break;
       case verify_option: options.verify = optarg; break;
+      case encoding_option:
+        if (std::string_view(optarg) == "utf-8" || std::string_view(optarg) == "cp437") {
+          options.utf8 = std::string_view(optarg) == "utf-8";
+          options.encoding_given = true;
+          break;
+        }
+        host::write_standard_error(std::string("quillix-inspect: invalid encoding '") + optarg +
+                                   "': give cp437 or utf-8\n");
+        host::write_standard_error(try_help);
+        status = usage_error;
+        return std::nullopt;
       case help_option:
         print(out, "%s\n%s", usage, help_text);
         status = all_readable;
@@ -160,6 +177,10 @@ std::optional<Operands> operands_of(const Options& options, int& status) {
   status = usage_error;
   if (options.strict) {
     fail_usage("--strict goes with --check");
+    return std::nullopt;
+  }
+  if (options.encoding_given && !options.recover) {
+    fail_usage("--encoding goes with --recover");
     return std::nullopt;
   }
   const int modes =
@@ -213,7 +234,7 @@ int inspect_help_file(Output& out, const Options& options, const Operands& opera
   // The JSON gives every entry's state, the missing ones too.
   if (options.json) return show_json(out, table);
   if (!table.whole()) return some_unreadable;
-  if (options.recover) return recover(out, file, path, table);
+  if (options.recover) return recover(out, file, path, table, options.utf8);
   if (operands.wanted)
     return show_message(out, table, static_cast<unsigned>(*operands.wanted), options.glyphs);
   return show_table(out, table);

@@ -34,6 +34,9 @@ const std::map<std::string, std::set<std::string>> allowed_layers = {
     {"ending", {"console", "files", "failure"}},
     {"app", {"ending", "helpbuild", "console", "files", "platform", "charset", "failure"}},
     {"inspect", {"reader", "format", "bytes", "platform"}},
+    // quillix-build: the format's build and check, the host's file calls;
+    // no console.
+    {"batch", {"format", "bytes", "platform", "failure"}},
 };
 
 // The host's own interfaces: only platform/ calls the host, and the reader

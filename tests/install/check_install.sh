@@ -10,7 +10,8 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
 cmake --install "$build" --prefix "$scratch/prefix" > /dev/null
-for file in bin/quillix bin/quillix-inspect share/man/man1/quillix.1.gz share/man/man1/quillix-inspect.1.gz \
+for file in bin/quillix bin/quillix-inspect bin/quillix-build share/man/man1/quillix.1.gz \
+            share/man/man1/quillix-inspect.1.gz share/man/man1/quillix-build.1.gz \
             share/doc/quillix/ledger.txt share/doc/quillix/ledger.hlp share/doc/quillix/LICENSE \
             share/doc/quillix/copyright share/doc/quillix/changelog.gz; do
   [ -f "$scratch/prefix/$file" ] || { echo "not installed: $file"; exit 1; }

@@ -61,7 +61,8 @@ has() {  # has DEB FILE...
     grep -q "\./$file\$\| \./$file -> " <<< "$contents" || fail "$(basename "$deb") lacks $file"
   done
 }
-has "$one" usr/bin/quillix usr/bin/quillix-inspect usr/share/doc/quillix/LICENSE \
+has "$one" usr/bin/quillix usr/bin/quillix-inspect usr/bin/quillix-build usr/share/man/man1/quillix-build.1.gz \
+  usr/share/doc/quillix/LICENSE \
   usr/share/doc/quillix/copyright usr/share/doc/quillix/changelog.gz
 has "${debs[1]}" "usr/lib/$multiarch/libquillix-help.so.1" "usr/lib/$multiarch/libquillix-help.so.$version" \
   usr/share/doc/libquillix-help1/copyright usr/share/doc/libquillix-help1/changelog.gz
@@ -93,12 +94,17 @@ done < <(sed -n 's/^I: [^ ]* [^ ]*: \([^ ]*\).*/\1/p' <<< "$tags" | sort -u)
 for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$scratch/root"; done
 [ "$("$scratch/root/usr/bin/quillix-inspect" --version)" = "quillix-inspect $version" ] ||
   fail "quillix-inspect --version: $("$scratch/root/usr/bin/quillix-inspect" --version)"
+[ "$("$scratch/root/usr/bin/quillix-build" --version)" = "quillix-build $version" ] ||
+  fail "quillix-build --version: $("$scratch/root/usr/bin/quillix-build" --version)"
 [ "$("$scratch/root/usr/bin/quillix" --version)" = "quillix $version" ] ||
   fail "quillix --version: $("$scratch/root/usr/bin/quillix" --version)"
 printf '/\r\nabc\r\n' > "$scratch/help.txt"
 (cd "$scratch" && printf 'help.txt\r\nhelp.hlp\r\n1\r\n' | "$scratch/root/usr/bin/quillix" > /dev/null) ||
   fail "the installed quillix did not complete a run"
 [ "$("$scratch/root/usr/bin/quillix-inspect" "$scratch/help.hlp" 1 1)" = "abc" ] || fail "wrong help file"
+"$scratch/root/usr/bin/quillix-build" -q -o "$scratch/built.hlp" "$scratch/help.txt" ||
+  fail "the installed quillix-build did not build"
+cmp -s "$scratch/help.hlp" "$scratch/built.hlp" || fail "the installed quillix-build built another help file"
 zcat "$scratch/root/usr/share/doc/quillix/changelog.gz" | head -n 1 | grep -q "^quillix ($version) " ||
   fail "the changelog's newest entry is not $version"
 

@@ -1,0 +1,536 @@
+// quillix-build as make and CI run it: the same bytes as quillix from the
+// same source and count, the failures that leave the old help file as it
+// was, UTF-8 sources and their round trip through quillix-inspect, a
+// terminal that receives nothing, and a make session on the example.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace quillix {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+constexpr uid_t nobody = 65534;
+
+struct Outcome {
+  int status = -1;  // -1 when ended by a signal
+  int signal = 0;
+  std::string out;
+  std::string err;
+};
+
+struct How {
+  std::vector<std::string> arguments{};
+  std::string directory{};
+  std::string input{};        // standard input's bytes
+  long file_size_limit = -1;  // RLIMIT_FSIZE
+  bool as_nobody = false;     // as root, run as 65534; otherwise as the user
+  std::string program = QUILLIX_BUILD;
+};
+
+// Runs a program without a controlling terminal, its standard output and
+// standard error kept apart in files; during(pid) runs while it does.
+Outcome run_program(const How& how, const std::function<void(pid_t)>& during = {}) {
+  TempDir scratch;
+  write_file(scratch.file("in"), how.input);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    const int in = ::open(scratch.file("in").c_str(), O_RDONLY);
+    const int out = ::open(scratch.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(scratch.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    if (!how.directory.empty() && ::chdir(how.directory.c_str()) != 0) ::_exit(126);
+    if (how.file_size_limit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(how.file_size_limit), static_cast<rlim_t>(how.file_size_limit)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (how.as_nobody && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
+      ::_exit(125);
+    }
+    std::vector<char*> argv{const_cast<char*>(how.program.c_str())};
+    for (const std::string& a : how.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(how.program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  if (during) during(pid);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  Outcome run;
+  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  run.out = read_file(scratch.file("out"));
+  run.err = read_file(scratch.file("err"));
+  return run;
+}
+
+Outcome build(const std::string& directory, std::vector<std::string> arguments,
+              const std::string& input = "") {
+  return run_program({.arguments = std::move(arguments), .directory = directory, .input = input});
+}
+
+// What quillix itself makes of src.txt with the count, as out.hlp.
+std::string built_by_quillix(const TempDir& dir, int count) {
+  const auto run =
+      testing::run_quillix({"src.txt\r\nout.hlp\r\n" + std::to_string(count) + "\r\n", dir.path()});
+  EXPECT_EQ(run.exit_status, 0);
+  return read_file(dir.file("out.hlp"));
+}
+
+std::vector<std::string> names_in(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A source over all 256 bytes, with line ends, marker lines, NULs and byte
+// 26 made frequent enough to matter.
+std::string random_source(std::mt19937& random) {
+  std::string source;
+  const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 3000)(random);
+  std::uniform_int_distribution<int> kind(0, 99);
+  std::uniform_int_distribution<int> byte(0, 255);
+  while (source.size() < size) {
+    const int k = kind(random);
+    if (k < 8) {
+      source += "\r\n";
+    } else if (k < 10) {
+      source += '\r';
+    } else if (k < 12) {
+      source += '\n';
+    } else if (k < 16) {
+      source += "\r\n/";
+    } else if (k == 16 && kind(random) < 10) {
+      source += '\x1a';
+    } else {
+      source += static_cast<char>(byte(random));
+    }
+  }
+  return source;
+}
+
+// A source whose lines survive the way back from a help file: no NUL, no
+// byte 26, no carriage return inside a line, and a line feed only inside a
+// line, not at its start or end.
+std::string round_trip_source(std::mt19937& random) {
+  std::string source;
+  const int lines = std::uniform_int_distribution<int>(0, 60)(random);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<int> length(0, 40);
+  for (int i = 0; i < lines; ++i) {
+    std::string line = i % 5 == 0 ? "/" : "";
+    for (int n = length(random); n > 0; --n) {
+      const int b = byte(random);
+      if (b == 0 || b == '\r' || b == 26) continue;
+      if (b == '\n' && (line.empty() || n == 1)) continue;
+      line += static_cast<char>(b);
+    }
+    source += line + "\r\n";
+  }
+  return source;
+}
+
+struct SameBytesCase {
+  std::string name;
+  std::string source;
+  int count;
+};
+
+std::vector<SameBytesCase> same_bytes_cases() {
+  std::vector<SameBytesCase> cases{{"the example", read_file(QUILLIX_EXAMPLES "/ledger.txt"), 5},
+                                   {"the example, N = 0", read_file(QUILLIX_EXAMPLES "/ledger.txt"), 0},
+                                   {"empty, N = 64", "", 64}};
+  std::mt19937 random(18);
+  for (int i = 0; i < 30; ++i) {
+    cases.push_back({"random source " + std::to_string(i), random_source(random),
+                     std::uniform_int_distribution<int>(0, 64)(random)});
+  }
+  return cases;
+}
+
+TEST(QuillixBuild, WritesTheBytesQuillixWritesFromTheSameSourceAndCount) {
+  for (const SameBytesCase& c : same_bytes_cases()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("src.txt"), c.source);
+    const std::string expected = built_by_quillix(dir, c.count);
+    const std::string n = std::to_string(c.count);
+
+    const Outcome unchecked = build(dir.path(), {"--no-check", "-n", n, "-o", "plain.hlp", "src.txt"});
+    EXPECT_EQ(unchecked.status, 0) << unchecked.err;
+    EXPECT_TRUE(read_file(dir.file("plain.hlp")) == expected);
+
+    // With the check: the same bytes, or an error and no help file at all.
+    const Outcome checked = build(dir.path(), {"-q", "-n", n, "-o", "checked.hlp", "src.txt"});
+    if (checked.status == 0) {
+      EXPECT_TRUE(read_file(dir.file("checked.hlp")) == expected);
+    } else {
+      EXPECT_EQ(checked.status, 1);
+      EXPECT_NE(checked.err.find(": error: "), std::string::npos) << checked.err;
+      EXPECT_FALSE(testing::file_exists(dir.file("checked.hlp")));
+    }
+    // Standard input in (kept for the build while the check reads it),
+    // standard output out: the same bytes, or the same error.
+    const Outcome piped = build(dir.path(), {"-q", "-n", n, "-o", "-", "-"}, c.source);
+    EXPECT_EQ(piped.status, checked.status) << piped.err;
+    if (piped.status == 0) {
+      EXPECT_TRUE(piped.out == expected);
+    }
+    EXPECT_EQ(names_in(dir.path()),
+              (std::vector<std::string>{"checked.hlp", "out.hlp", "plain.hlp", "src.txt"}))
+        << "only the help files asked for, no temporary file";
+  }
+}
+
+TEST(QuillixBuild, WithoutACountTakesTheSourcesMessagesAndTheDefaultName) {
+  TempDir dir;
+  write_file(dir.file("src.txt"), read_file(QUILLIX_EXAMPLES "/ledger.txt"));
+  const std::string expected = built_by_quillix(dir, 4);  // the example has four messages
+  const Outcome run = build(dir.path(), {"-v", "src.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(read_file(dir.file("src.hlp")) == expected);
+  EXPECT_EQ(run.err,
+            "quillix-build: src.txt:9: note: message 3 is empty\n"
+            "quillix-build: src.txt: 4 messages of 0 to 121 bytes (324 in all); source 483 bytes; help file "
+            "499 bytes, 1% of the 65,536 a 16-bit offset reaches\n");
+  EXPECT_TRUE(run.out.empty());
+}
+
+TEST(QuillixBuild, TheHelpFileReplacedThroughALinkKeepsTheLinkAndThePermissions) {
+  TempDir dir;
+  write_file(dir.file("src.txt"), "/\r\nabc\r\n");
+  std::filesystem::create_directory(dir.file("real"));
+  write_file(dir.file("real/help.hlp"), "old");
+  ASSERT_EQ(::chmod(dir.file("real/help.hlp").c_str(), 0640), 0);
+  std::filesystem::create_symlink("real/help.hlp", dir.file("link.hlp"));
+  const Outcome run = build(dir.path(), {"-o", "link.hlp", "src.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.hlp")));
+  EXPECT_EQ(read_file(dir.file("real/help.hlp")), std::string("\x07\x00\x03\x00/\r\nabc\r\n", 12));
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("real/help.hlp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640U);
+  EXPECT_EQ(names_in(dir.file("real")), std::vector<std::string>{"help.hlp"});
+}
+
+// A failure, what the run says, and what it is run on.
+struct FailureCase {
+  std::string name;
+  std::function<void(const TempDir&)> prepare;
+  std::vector<std::string> arguments;
+  std::string message;  // a part of standard error
+  bool as_nobody = false;
+  long file_size_limit = -1;
+};
+
+std::vector<FailureCase> failure_cases() {
+  const auto source = [](std::string bytes) {
+    return [bytes](const TempDir& dir) { write_file(dir.file("src.txt"), bytes); };
+  };
+  std::string big = "/\r\n";
+  while (big.size() < 20000) big += "a line of the message, long enough to fill the file\r\n";
+  std::string many;
+  for (int i = 0; i < 70; ++i) many += "/\r\nx\r\n";
+  return {
+      {"a missing source",
+       [](const TempDir&) {},
+       {"-o", "old.hlp", "missing.txt"},
+       "quillix-build: missing.txt: cannot open: No such file or directory"},
+      {"a source that cannot be read",
+       [](const TempDir& dir) {
+         write_file(dir.file("src.txt"), "/\r\nabc\r\n");
+         ::chmod(dir.file("src.txt").c_str(), 0);
+       },
+       {"-o", "old.hlp", "src.txt"},
+       "quillix-build: src.txt: cannot open: Permission denied",
+       true},
+      {"a source that is a folder",
+       [](const TempDir& dir) { std::filesystem::create_directory(dir.file("src.txt")); },
+       {"-o", "old.hlp", "src.txt"},
+       "quillix-build: src.txt: cannot open: Is a directory"},
+      {"a folder the help file cannot be made in",
+       [](const TempDir& dir) {
+         write_file(dir.file("src.txt"), "/\r\nabc\r\n");
+         std::filesystem::create_directory(dir.file("out"));
+         std::filesystem::rename(dir.file("old.hlp"), dir.file("out/old.hlp"));
+         ::chmod(dir.file("out").c_str(), 0555);
+       },
+       {"-o", "out/old.hlp", "src.txt"},
+       "quillix-build: out/old.hlp: cannot create: Permission denied",
+       true},
+      {"a full disk (the file size limit)",
+       source(big),
+       {"-o", "old.hlp", "src.txt"},
+       "quillix-build: old.hlp: cannot write: File too large",
+       false,
+       4096},
+      {"an error of the check",
+       source("/\nline feeds alone\n"),
+       {"-o", "old.hlp", "src.txt"},
+       "quillix-build: src.txt:1: error: no carriage return"},
+      {"a warning with --strict",
+       source("/1  Title\r\nabc\r\n"),
+       {"--strict", "-q", "-o", "old.hlp", "src.txt"},
+       "quillix-build: src.txt:1: error: message 1 starts with a blank"},
+      {"more than 64 messages without a count",
+       source(many),
+       {"-o", "old.hlp", "src.txt"},
+       "quillix-build: src.txt: error: the source has 70 messages, more than the 64 a help file's table "
+       "holds: give the count with -n"},
+      {"a character without a code page 437 byte",
+       source("/\r\nprice: 5 \xE2\x82\xAC\r\n"),
+       {"--encoding=utf-8", "-o", "old.hlp", "src.txt"},
+       "quillix-build: src.txt:2:10: error: U+20AC EURO SIGN has no code page 437 byte"},
+      {"a byte that is not UTF-8",
+       source("/\r\n\xC3\xA9t\xE9\r\n"),
+       {"--encoding=utf-8", "-o", "old.hlp", "src.txt"},
+       "quillix-build: src.txt:2:3: error: byte 0xE9 is not UTF-8"},
+      {"the source as the help file, through a link",
+       [](const TempDir& dir) {
+         write_file(dir.file("src.txt"), "/\r\nabc\r\n");
+         std::filesystem::create_symlink("src.txt", dir.file("link.hlp"));
+       },
+       {"-o", "link.hlp", "src.txt"},
+       "quillix-build: link.hlp: cannot create: it is the source src.txt"},
+      {"the source as the help file, through a hard link",
+       [](const TempDir& dir) {
+         write_file(dir.file("src.txt"), "/\r\nabc\r\n");
+         std::filesystem::create_hard_link(dir.file("src.txt"), dir.file("twin.hlp"));
+       },
+       {"--no-check", "-n", "1", "-o", "twin.hlp", "src.txt"},
+       "quillix-build: twin.hlp: cannot create: it is the source src.txt"},
+  };
+}
+
+TEST(QuillixBuild, AFailedBuildLeavesTheOldHelpFileAndNoTemporaryFile) {
+  for (const FailureCase& c : failure_cases()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // open to the user the run may become
+    write_file(dir.file("old.hlp"), "the old help file");
+    c.prepare(dir);
+    std::map<std::string, std::string> before;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      if (entry.is_regular_file()) before[entry.path().string()] = read_file(entry.path().string());
+    }
+    const Outcome run = run_program({.arguments = c.arguments,
+                                     .directory = dir.path(),
+                                     .file_size_limit = c.file_size_limit,
+                                     .as_nobody = c.as_nobody});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+    std::map<std::string, std::string> after;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      if (entry.is_regular_file()) after[entry.path().string()] = read_file(entry.path().string());
+    }
+    EXPECT_EQ(after, before) << "every file as it was, and no file more";
+  }
+}
+
+TEST(QuillixBuild, ASignalDuringTheBuildRemovesTheTemporaryFile) {
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    TempDir dir;
+    write_file(dir.file("old.hlp"), "the old help file");
+    ASSERT_EQ(::mkfifo(dir.file("src.txt").c_str(), 0600), 0);
+    const Outcome run = run_program(
+        {.arguments = {"--no-check", "-n", "1", "-o", "old.hlp", "src.txt"}, .directory = dir.path()},
+        [&](pid_t pid) {
+          // The source is held open, half written: the build waits in it.
+          const int writer = ::open(dir.file("src.txt").c_str(), O_WRONLY);
+          ASSERT_GE(writer, 0);
+          ASSERT_EQ(::write(writer, "/\r\nabc", 6), 6);
+          const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+          while (names_in(dir.path()).size() < 3 && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          EXPECT_EQ(names_in(dir.path()).size(), 3U) << "the temporary file is made";
+          ::kill(pid, signal_number);
+          // The writer goes only once the run has ended (and is still
+          // there to be waited for).
+          siginfo_t ended{};
+          ::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT);
+          ::close(writer);
+        });
+    EXPECT_EQ(run.signal, signal_number) << "the run ends as the signal ends it";
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"old.hlp", "src.txt"}));
+    EXPECT_EQ(read_file(dir.file("old.hlp")), "the old help file");
+  }
+}
+
+TEST(QuillixBuild, UsageErrorsAreStatusTwoInGetoptsWords) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+      {{"--bogus", "src.txt"}, "quillix-build: unrecognized option '--bogus'\n"},
+      {{"-n"}, "quillix-build: option requires an argument -- 'n'\n"},
+      {{"-n", "65", "src.txt"}, "quillix-build: invalid count '65': give 0 to 64\n"},
+      {{"-n", "-1", "src.txt"}, "quillix-build: invalid count '-1': give 0 to 64\n"},
+      {{"-n", " 5", "src.txt"}, "quillix-build: invalid count ' 5': give 0 to 64\n"},
+      {{"--encoding=latin1", "src.txt"}, "quillix-build: invalid encoding 'latin1': give cp437 or utf-8\n"},
+      {{}, "quillix-build: missing source operand\n"},
+      {{"a.txt", "b.txt"}, "quillix-build: extra operand 'b.txt'\n"},
+      {{"-"}, "quillix-build: a source read from standard input needs -o\n"},
+  };
+  TempDir dir;
+  for (const auto& [arguments, message] : cases) {
+    SCOPED_TRACE(message);
+    const Outcome run = build(dir.path(), arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, message + "Try 'quillix-build --help' for more information.\n");
+  }
+  EXPECT_TRUE(names_in(dir.path()).empty());
+}
+
+TEST(QuillixBuild, ARecoveredSourceInUtf8BuildsTheSameHelpFile) {
+  std::vector<SameBytesCase> cases{{"the example", read_file(QUILLIX_EXAMPLES "/ledger.txt"), 5}};
+  std::mt19937 random(437);
+  for (int i = 0; i < 20; ++i) {
+    cases.push_back({"random source " + std::to_string(i), round_trip_source(random),
+                     std::uniform_int_distribution<int>(0, 64)(random)});
+  }
+  for (const SameBytesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("src.txt"), c.source);
+    const std::string expected = built_by_quillix(dir, c.count);
+    const std::string n = std::to_string(c.count);
+    const Outcome recovered = run_program({.arguments = {"out.hlp", n, "--recover", "--encoding=utf-8"},
+                                           .directory = dir.path(),
+                                           .program = QUILLIX_INSPECT});
+    ASSERT_EQ(recovered.status, 0) << recovered.err;
+    write_file(dir.file("utf8.txt"), recovered.out);
+    const Outcome run =
+        build(dir.path(), {"--no-check", "--encoding=utf-8", "-n", n, "-o", "again.hlp", "utf8.txt"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(read_file(dir.file("again.hlp")) == expected);
+  }
+}
+
+TEST(QuillixBuild, OnATerminalSendsNothingToItAndLoadsNoTerminfo) {
+  TempDir dir;
+  write_file(dir.file("src.txt"), "/1  Title\r\nabc\r\n");  // a warning, on standard error
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string slave_name = ::ptsname(master);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    const int slave = ::open(slave_name.c_str(), O_RDWR);  // the controlling terminal
+    const int err = ::open(dir.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (slave < 0 || err < 0 || ::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    ::dup2(slave, 0);
+    ::dup2(slave, 1);
+    ::dup2(err, 2);
+    ::setenv("TERM", "xterm-256color", 1);
+    ::execl(QUILLIX_BUILD, QUILLIX_BUILD, "src.txt", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  pollfd ready{master, POLLIN, 0};
+  std::string screen;
+  while (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+    char buffer[256];
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    screen.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(master);
+  EXPECT_EQ(screen, "") << "the terminal received bytes";
+  EXPECT_NE(
+      read_file(dir.file("err")).find("quillix-build: src.txt:1: warning: message 1 starts with a blank"),
+      std::string::npos);
+  EXPECT_TRUE(testing::file_exists(dir.file("src.hlp")));
+
+  // The objects the dynamic loader brings in: no terminfo among them.
+  FILE* ldd = ::popen("LD_TRACE_LOADED_OBJECTS=1 " QUILLIX_BUILD, "r");
+  ASSERT_NE(ldd, nullptr);
+  std::string objects;
+  char line[512];
+  while (std::fgets(line, sizeof line, ldd) != nullptr) objects += line;
+  ::pclose(ldd);
+  EXPECT_NE(objects.find("libc.so"), std::string::npos) << objects;
+  EXPECT_EQ(objects.find("tinfo"), std::string::npos) << objects;
+  EXPECT_EQ(objects.find("ncurses"), std::string::npos) << objects;
+}
+
+TEST(QuillixBuild, TheExampleMakefileBuildsRebuildsAndKeepsTheOldHelpFileOnAFailure) {
+  TempDir dir;
+  write_file(dir.file("Makefile"), read_file(QUILLIX_EXAMPLES "/Makefile"));
+  write_file(dir.file("ledger.txt"), read_file(QUILLIX_EXAMPLES "/ledger.txt"));
+  const How make{
+      .arguments = {"-C", dir.path(), "QUILLIX_BUILD=" QUILLIX_BUILD, "QUILLIX_INSPECT=" QUILLIX_INSPECT},
+      .program = "/usr/bin/make"};
+  if (!testing::file_exists(make.program)) GTEST_SKIP() << "no make at /usr/bin/make";
+
+  const Outcome first = run_program(make);
+  EXPECT_EQ(first.status, 0) << first.out << first.err;
+  EXPECT_NE(first.out.find("ledger.hlp: as quillix builds it from ledger.txt with 5 entries"),
+            std::string::npos)
+      << first.out;
+  EXPECT_TRUE(read_file(dir.file("ledger.hlp")) == read_file(QUILLIX_EXAMPLES "/ledger.hlp"));
+
+  const Outcome second = run_program(make);
+  EXPECT_EQ(second.status, 0);
+  EXPECT_NE(second.out.find("Nothing to be done"), std::string::npos) << second.out;
+
+  // The source changes (and is newer than the help file): it is built again.
+  const auto touch_later = [&](const std::string& name) {
+    const auto then = std::filesystem::last_write_time(dir.file("ledger.hlp")) + std::chrono::seconds(2);
+    std::filesystem::last_write_time(dir.file(name), then);
+  };
+  write_file(dir.file("ledger.txt"), "/\r\nThe only message.\r\n");
+  touch_later("ledger.txt");
+  const Outcome third = run_program(make);
+  EXPECT_EQ(third.status, 0) << third.out << third.err;
+  const std::string rebuilt = read_file(dir.file("ledger.hlp"));
+  EXPECT_NE(third.out.find("ledger.hlp: as quillix builds it"), std::string::npos) << third.out;
+  EXPECT_NE(rebuilt, read_file(QUILLIX_EXAMPLES "/ledger.hlp"));
+
+  // A source with an error: make fails, the help file stays as it was.
+  write_file(dir.file("ledger.txt"), "/\nline feeds alone\n");
+  touch_later("ledger.txt");
+  const Outcome fourth = run_program(make);
+  EXPECT_NE(fourth.status, 0);
+  EXPECT_NE(fourth.err.find("quillix-build: ledger.txt:1: error: no carriage return"), std::string::npos)
+      << fourth.err;
+  EXPECT_EQ(read_file(dir.file("ledger.hlp")), rebuilt);
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"Makefile", "ledger.hlp", "ledger.txt"}));
+}
+
+}  // namespace
+}  // namespace quillix
