@@ -5,7 +5,9 @@
  *                                  input and prints the dialogue's
  *                                  transcript, as quillix run redirected
  *   floor -n N -o OUT SOURCE       the same build from the command line, as
- *                                  quillix-build
+ *                                  quillix-build makes it: written beside
+ *                                  OUT, flushed to the disk and renamed
+ *                                  into place
  *
  * What it does, call by call:
  *   - one read of standard input for the answers (when it has no command
@@ -22,6 +24,12 @@
  * The help file is kept open for the table instead of being reopened: the
  * table's records lie inside the file, so no disk-full rule applies to
  * them.
+ *
+ * From the command line it makes what quillix-build makes, call by call:
+ * the source opened and described; the help file's name described (a
+ * target that is the source is refused); a new file beside it created
+ * exclusively; the placeholder and the copy in 64 KiB blocks; one pwrite
+ * of the table; fsync; close; rename over the help file's name.
  *
  * The lines are split as quillix splits them: a carriage return ends a line
  * and a line feed directly after it is swallowed; a line feed elsewhere is
@@ -74,22 +82,23 @@ static void write_all(int fd, const void* data, size_t size) {
   }
 }
 
-/* The help file's output: 512-byte blocks written in order. */
+/* The help file's output: blocks written in order, of 512 bytes as quillix
+ * writes them, of 64 KiB as quillix-build does. */
 static int out_fd;
-static unsigned char block[block_size];
-static size_t used;
+static unsigned char block[read_size];
+static size_t block_used, used;
 
 static void put(const void* data, size_t size) {
   const unsigned char* bytes = data;
   while (size > 0) {
-    size_t take = block_size - used;
+    size_t take = block_used - used;
     if (take > size) take = size;
     memcpy(block + used, bytes, take);
     used += take;
     bytes += take;
     size -= take;
-    if (used == block_size) {
-      write_all(out_fd, block, block_size);
+    if (used == block_used) {
+      write_all(out_fd, block, block_used);
       used = 0;
     }
   }
@@ -207,6 +216,8 @@ static int parse_count(const char* text) {
 int main(int argc, char** argv) {
   const char *source, *target;
   int count;
+  int batch = 0;
+  char beside[4096];
   if (argc == 1) {
     static char answers[4096];
     size_t filled = 0;
@@ -236,6 +247,7 @@ int main(int argc, char** argv) {
     count = parse_count(argv[2]);
     target = argv[4];
     source = argv[5];
+    batch = 1;
   } else {
     refuse("usage: floor, or floor -n N -o OUT SOURCE");
   }
@@ -245,14 +257,26 @@ int main(int argc, char** argv) {
   struct stat source_st, target_st;
   if (fstat(in_fd, &source_st) != 0) fail("fstat");
   if (flock(in_fd, LOCK_SH | LOCK_NB) != 0) fail("flock");
-  out_fd = open(target, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-  if (out_fd < 0) fail(target);
-  if (fstat(out_fd, &target_st) != 0) fail("fstat");
-  if (target_st.st_dev == source_st.st_dev && target_st.st_ino == source_st.st_ino) {
-    refuse("the help file is the source");
+  if (batch) {
+    block_used = read_size;
+    if (stat(target, &target_st) == 0 && target_st.st_dev == source_st.st_dev &&
+        target_st.st_ino == source_st.st_ino) {
+      refuse("the help file is the source");
+    }
+    snprintf(beside, sizeof beside, "%s.%ld.tmp", target, (long)getpid());
+    out_fd = open(beside, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (out_fd < 0) fail(beside);
+  } else {
+    block_used = block_size;
+    out_fd = open(target, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (out_fd < 0) fail(target);
+    if (fstat(out_fd, &target_st) != 0) fail("fstat");
+    if (target_st.st_dev == source_st.st_dev && target_st.st_ino == source_st.st_ino) {
+      refuse("the help file is the source");
+    }
+    if (flock(out_fd, LOCK_EX | LOCK_NB) != 0) fail("flock");
+    if (ftruncate(out_fd, 0) != 0) fail("ftruncate");
   }
-  if (flock(out_fd, LOCK_EX | LOCK_NB) != 0) fail("flock");
-  if (ftruncate(out_fd, 0) != 0) fail("ftruncate");
 
   unsigned char placeholder[4 * max_messages];
   memset(placeholder, ' ', sizeof placeholder);
@@ -278,7 +302,9 @@ int main(int argc, char** argv) {
     entry[3] = (unsigned char)(lengths[k] >> 8);
   }
   if (count > 0 && pwrite(out_fd, table, 4 * (size_t)count, 0) != 4 * count) fail("pwrite");
+  if (batch && fsync(out_fd) != 0) fail("fsync");
   if (close(out_fd) != 0) fail("close");
   if (close(in_fd) != 0) fail("close");
+  if (batch && rename(beside, target) != 0) fail("rename");
   return 0;
 }
