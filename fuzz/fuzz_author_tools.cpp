@@ -42,24 +42,6 @@ namespace {
 
 using quillix::Verdict;
 
-// Bytes in memory handed over in reads of a chosen size.
-class ChunkedBytes final : public quillix::ByteSource {
- public:
-  ChunkedBytes(std::string_view bytes, std::size_t read_size) : bytes_(bytes), read_size_(read_size) {}
-  std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
-    const std::size_t n = std::min({size, read_size_, bytes_.size() - at_});
-    std::copy_n(bytes_.data() + at_, n, reinterpret_cast<char*>(buffer));
-    at_ += n;
-    return n;
-  }
-  std::size_t read_size() const override { return read_size_; }
-
- private:
-  std::string_view bytes_;
-  std::size_t read_size_;
-  std::size_t at_ = 0;
-};
-
 void require(bool holds) {
   if (!holds) std::abort();
 }
@@ -96,7 +78,7 @@ Built build(std::string_view source, int count) {
 
 void check_the_check(std::string_view source, std::optional<int> count, std::size_t read_size) {
   const quillix::SourceCheck check = quillix::check_source(source, count, "s");
-  ChunkedBytes chunked(source, read_size);
+  quillix::BytesSource chunked(source, read_size);
   require(printed(quillix::check_source(chunked, source.size(), count, "s")) == printed(check));
   if (!count || *count < 0 || *count > quillix::max_messages) return;
   const Built built = build(source, *count);
@@ -108,8 +90,8 @@ void check_the_check(std::string_view source, std::optional<int> count, std::siz
 
 Verdict verified(std::string_view help_file, bool sized, std::string_view source, int count,
                  std::size_t read_size) {
-  ChunkedBytes file(help_file, read_size);
-  ChunkedBytes from(source, read_size);
+  quillix::BytesSource file(help_file, read_size);
+  quillix::BytesSource from(source, read_size);
   return quillix::verify_help_file(
       file, sized ? std::optional<std::uint64_t>(help_file.size()) : std::nullopt, from, count);
 }
@@ -154,7 +136,7 @@ void check_the_verdict(std::string_view help_file, std::string_view source, int 
 }
 
 std::string recovered(std::string_view help_file, int count, std::size_t read_size) {
-  ChunkedBytes file(help_file, read_size);
+  quillix::BytesSource file(help_file, read_size);
   std::string source;
   require(quillix::copy_body(file, count, [&](std::string_view bytes) {
     source.append(bytes);

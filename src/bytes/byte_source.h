@@ -29,20 +29,25 @@ class ByteSource {
   virtual bool swallows_line_feed() const { return true; }
 };
 
-// Bytes held in memory as a help source.
+// Bytes held in memory as a help source, handed over at most read_size at
+// a read (a disk file's block unless told: 1 reads as a device does).
 class BytesSource final : public ByteSource {
  public:
-  explicit BytesSource(std::string_view bytes) : bytes_(bytes) {}
+  explicit BytesSource(std::string_view bytes, std::size_t read_size = block_read_size)
+      : bytes_(bytes), read_size_(read_size) {}
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
-    const std::size_t take = std::min(size, bytes_.size() - position_);
+    const std::size_t take = std::min({size, read_size_, bytes_.size() - position_});
     for (std::size_t i = 0; i < take; ++i) buffer[i] = static_cast<std::uint8_t>(bytes_[position_ + i]);
     position_ += take;
     return take;
   }
-  std::size_t read_size() const override { return block_read_size; }
+  std::size_t read_size() const override { return read_size_; }
+  // How many bytes the reads have taken so far.
+  std::size_t taken() const { return position_; }
 
  private:
   std::string_view bytes_;
+  std::size_t read_size_;
   std::size_t position_ = 0;
 };
 

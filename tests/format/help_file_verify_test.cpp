@@ -14,23 +14,6 @@ std::string lines_of(std::size_t width, int times) {
   return lines;
 }
 
-// Bytes in memory that count how far they have been read.
-class CountedBytes final : public ByteSource {
- public:
-  explicit CountedBytes(std::string_view bytes) : bytes_(bytes) {}
-  std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
-    const std::size_t n = bytes_.read_some(buffer, size);
-    read_ += n;
-    return n;
-  }
-  std::size_t read_size() const override { return 512; }
-  std::size_t read() const { return read_; }
-
- private:
-  BytesSource bytes_;
-  std::size_t read_ = 0;
-};
-
 std::string built_from(const std::string& source, int count) {
   BytesSource bytes(source);
   return build_image(bytes, static_cast<std::int16_t>(count));
@@ -38,8 +21,8 @@ std::string built_from(const std::string& source, int count) {
 
 Verdict verified(const std::string& help_file, std::optional<std::uint64_t> size, const std::string& source,
                  int count) {
-  CountedBytes file(help_file);
-  CountedBytes from(source);
+  BytesSource file(help_file, 512);
+  BytesSource from(source, 512);
   return verify_help_file(file, size, from, count);
 }
 
@@ -71,12 +54,12 @@ TEST(Verify, TellsTheFirstDifferenceOrTheBuildsFailure) {
 TEST(Verify, StopsReadingOnceTheBuildOutgrowsTheHelpFile) {
   const std::string source = "/\r\n" + lines_of(100, 1000);
   const std::string help_file = built_from(source, 0).substr(0, 5000);
-  CountedBytes file(help_file);
-  CountedBytes from(source);
+  BytesSource file(help_file, 512);
+  BytesSource from(source, 512);
   const Verdict verdict = verify_help_file(file, help_file.size(), from, 0);
   EXPECT_EQ(describe(verdict, "h", "s", 0), "h: 5000 bytes, s gives more");
-  EXPECT_LT(from.read(), 6000u);
-  EXPECT_LT(file.read(), 6000u);
+  EXPECT_LT(from.taken(), 6000u);
+  EXPECT_LT(file.taken(), 6000u);
 }
 
 }  // namespace

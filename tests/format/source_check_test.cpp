@@ -25,23 +25,6 @@ std::string lines_of(std::string line, int times) {
   return lines;
 }
 
-// A source that hands over one byte at each read, as a device does.
-class OneByteAtATime final : public ByteSource {
- public:
-  explicit OneByteAtATime(std::string_view bytes) : bytes_(bytes) {}
-  std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
-    if (size == 0 || at_ == bytes_.size()) return 0;
-    buffer[0] = static_cast<std::uint8_t>(bytes_[at_++]);
-    return 1;
-  }
-  std::size_t read_size() const override { return 1; }
-  std::size_t reads_past(std::size_t position) const { return at_ > position ? at_ - position : 0; }
-
- private:
-  std::string_view bytes_;
-  std::size_t at_ = 0;
-};
-
 std::vector<std::string> printed(const SourceCheck& check) {
   std::vector<std::string> lines;
   for (const Finding& finding : check.findings) lines.push_back(format_finding("help.txt", finding));
@@ -57,7 +40,7 @@ TEST_P(SourceFindings, AreReportedWordForWordWithTheirSeverity) {
   EXPECT_EQ(check.has(Severity::error), c.error);
   EXPECT_EQ(check.has(Severity::warning), c.warning);
   // The same, read a byte at a time.
-  OneByteAtATime bytes(c.source);
+  BytesSource bytes(c.source, 1);  // one byte at a read, as a device gives them
   const SourceCheck again = check_source(bytes, c.source.size(), c.count, "help.txt");
   EXPECT_EQ(printed(again), c.findings);
   EXPECT_EQ(format_summary("help.txt", again.summary), format_summary("help.txt", check.summary));
@@ -239,12 +222,12 @@ TEST(SourceFindings, AreListedUpToALimitAndTheRestCounted) {
 
 TEST(SourceFindings, AfterByteTwentySixAStreamIsNotReadToItsEnd) {
   const std::string source = "/\r\nabc\r\n\x1a" + std::string(100000, 'r');
-  OneByteAtATime stream(source);
+  BytesSource stream(source, 1);
   const SourceCheck check = check_source(stream, std::nullopt, std::nullopt, "help.txt");
   EXPECT_EQ(printed(check), std::vector<std::string>{
                                 "help.txt:3: warning: byte 26 ends the source here: the bytes after it are "
                                 "ignored"});
-  EXPECT_LE(stream.reads_past(source.find('\x1a')), 2u);  // byte 26, and one to tell something follows
+  EXPECT_LE(stream.taken() - source.find('\x1a'), 2u);  // byte 26, and one to tell something follows
 }
 
 TEST(SourceNames, AreQuotedForTheShellWhereAShellWouldReadThemOtherwise) {

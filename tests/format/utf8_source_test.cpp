@@ -5,35 +5,16 @@
 #include <optional>
 #include <string>
 
-#include "charset/character_names.h"
 #include "bytes/byte_source.h"
+#include "charset/character_names.h"
 #include "format/screen_text.h"
 
 namespace quillix {
 namespace {
 
-// Bytes in memory handed out a few at a time, so that characters are split
-// between reads.
-class SmallReads final : public ByteSource {
- public:
-  SmallReads(std::string bytes, std::size_t step) : bytes_(std::move(bytes)), step_(step) {}
-  std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
-    const std::size_t take = std::min({size, step_, bytes_.size() - at_});
-    for (std::size_t i = 0; i < take; ++i) buffer[i] = static_cast<std::uint8_t>(bytes_[at_ + i]);
-    at_ += take;
-    return take;
-  }
-  std::size_t read_size() const override { return step_; }
-
- private:
-  std::string bytes_;
-  std::size_t step_;
-  std::size_t at_ = 0;
-};
-
 // The code page 437 bytes of a UTF-8 text, read in steps of the given size.
 std::string decoded(const std::string& utf8, std::size_t step) {
-  SmallReads raw(utf8, step);
+  BytesSource raw(utf8, step);
   Utf8Source source(raw);
   std::string bytes;
   std::uint8_t buffer[512];
