@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "support/run_program.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 
 namespace quillix {
@@ -126,14 +127,6 @@ TEST(StartedWithoutAStandardStream, NoFileOfTheRunTakesItsPlace) {
                         "at address 1E4C:0053\r\n"));
   EXPECT_EQ(read_file(dir.file("help.txt")), source);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLIX_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLIX_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 // Whether a run under a memory limit ended as a run of the program must:
 // never by a signal; exit 0, or a failure number after its report. The

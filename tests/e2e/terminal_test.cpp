@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "support/run_program.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 #include "support/tmux_terminal.h"
 
@@ -187,14 +188,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
                                            SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGSEGV, SIGBUS, SIGFPE,
                                            SIGILL, SIGABRT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
-
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLIX_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLIX_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 class IgnoredAtStart : public ::testing::TestWithParam<int> {};
 

@@ -17,6 +17,7 @@
 
 #include "bytes/byte_source.h"
 #include "format/help_layout.h"
+#include "support/sanitizer.h"
 #include "support/temp_dir.h"
 
 // In tests/reader/from_c.c, compiled as C.
@@ -396,15 +397,7 @@ TEST(HelpReader, WhatIsNotARegularFileHoldsNoTable) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QXH_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QXH_UNDER_ASAN 1
-#endif
-#endif
-
-#ifndef QXH_UNDER_ASAN
+#ifndef QUILLIX_ADDRESS_SANITIZER
 // The address space of this process in bytes.
 std::optional<long> address_space() {
   FILE* statm = std::fopen("/proc/self/statm", "r");
@@ -418,7 +411,7 @@ std::optional<long> address_space() {
 #endif
 
 TEST(HelpReader, TakesInOnlyWhatTheEntriesReachHoweverLongTheFile) {
-#ifdef QXH_UNDER_ASAN
+#ifdef QUILLIX_ADDRESS_SANITIZER
   GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
 #else
   const std::optional<long> space = address_space();
