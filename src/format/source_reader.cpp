@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "failure/run_failure.h"
 #include "format/help_format.h"
@@ -79,17 +80,12 @@ void SourceReader::store_plain_run() {
 // The common case: the whole line and its CR LF lie in the buffer with
 // nothing in it but plain bytes, so it is handed out where it stands.
 bool SourceReader::take_whole_line(std::string_view& line) {
-  if (holds_nul_ || holds_ctrl_z_ || !fill()) return false;
-  const std::uint8_t* start = buffer_.get() + position_;
-  const auto available = filled_ - position_;
-  const auto* end = static_cast<const std::uint8_t*>(std::memchr(start, cr, available));
-  if (end == nullptr) return false;
-  const auto length = static_cast<std::size_t>(end - start);
-  if (length + 1 >= available || length > longest_source_line) return false;  // the byte after CR unseen
-  if (std::memchr(start, lf, length) != nullptr) return false;
-  position_ += length + 1;
+  if (!fill()) return false;
+  const std::optional<std::size_t> length = plain_line_in_buffer();
+  if (!length) return false;
+  line = std::string_view(reinterpret_cast<const char*>(buffer_.get()) + position_, *length);
+  position_ += *length + 1;
   if (swallows_line_feed_ && buffer_[position_] == lf) ++position_;
-  line = std::string_view(reinterpret_cast<const char*>(start), length);
   ended_by_carriage_return_ = true;
   return true;
 }
@@ -98,18 +94,29 @@ bool SourceReader::take_whole_line(std::string_view& line) {
 // is needed to see it, so that the lines taken one after the other stand
 // side by side in the buffer.
 bool SourceReader::take_crlf_line(std::string_view& line) {
-  if (holds_nul_ || holds_ctrl_z_ || !swallows_line_feed_ || ended_ || position_ >= filled_) return false;
+  if (ended_ || position_ >= filled_ || !swallows_line_feed_) return false;
+  const std::optional<std::size_t> length = plain_line_in_buffer();
+  if (!length || buffer_[position_ + *length + 1] != lf) return false;
+  line = std::string_view(reinterpret_cast<const char*>(buffer_.get()) + position_, *length);
+  position_ += *length + 2;
+  ended_by_carriage_return_ = true;
+  return true;
+}
+
+// The length of the line that starts at the position when it is plain (no
+// NUL, no byte 26, no LF in it, not too long) and its CR and the byte after
+// that CR both lie in the buffer; nothing otherwise.
+std::optional<std::size_t> SourceReader::plain_line_in_buffer() const {
+  if (holds_nul_ || holds_ctrl_z_) return std::nullopt;
   const std::uint8_t* start = buffer_.get() + position_;
   const auto available = filled_ - position_;
   const auto* end = static_cast<const std::uint8_t*>(std::memchr(start, cr, available));
-  if (end == nullptr) return false;
+  if (end == nullptr) return std::nullopt;
   const auto length = static_cast<std::size_t>(end - start);
-  if (length + 1 >= available || start[length + 1] != lf || length > longest_source_line) return false;
-  if (std::memchr(start, lf, length) != nullptr) return false;
-  position_ += length + 2;
-  line = std::string_view(reinterpret_cast<const char*>(start), length);
-  ended_by_carriage_return_ = true;
-  return true;
+  if (length + 1 >= available || length > longest_source_line)
+    return std::nullopt;  // the byte after CR unseen
+  if (std::memchr(start, lf, length) != nullptr) return std::nullopt;
+  return length;
 }
 
 std::string_view SourceReader::read_line() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,7 @@ class SourceReader {
   void store_plain_run();
   bool take_whole_line(std::string_view& line);
   bool take_crlf_line(std::string_view& line);
+  std::optional<std::size_t> plain_line_in_buffer() const;
 
   ByteSource& file_;
   // Not cleared when made: only the bytes a read filled are looked at.
