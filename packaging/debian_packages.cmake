@@ -10,15 +10,13 @@ set(CPACK_DEBIAN_PACKAGE_SOURCE quillix)
 # Each package has its own synopsis: CPack would put the project's summary
 # line in front of every package's description.
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME quillix)
-# quillix loads tinfo itself when it has a terminal, so the scan of its
-# links does not find it: the dependency is named.
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS ${TINFO_PACKAGE})
 set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
-# quillix-inspect reads help files through libquillix-help, of this very
-# version. dpkg-shlibdeps finds the library where it was built (it is
-# installed nowhere yet) and, having no shlibs file for it, leaves the
-# dependency to this line.
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "libquillix-help1 (= ${PROJECT_VERSION})")
+# Two dependencies the scan of the programs' links does not find, named
+# here: quillix loads tinfo itself when it has a terminal; quillix-inspect
+# reads help files through libquillix-help, of this very version, which
+# dpkg-shlibdeps finds where it was built (it is installed nowhere yet)
+# without a shlibs file for it.
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "${TINFO_PACKAGE}, libquillix-help1 (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/src/reader)
 unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)
 

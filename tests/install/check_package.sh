@@ -74,6 +74,12 @@ contents="$(dpkg-deb -c "$one")"
 ! grep -q 'libquillix-help\|quillix/help.h' <<< "$contents" || fail "the programs' package holds the library"
 [ "$(dpkg-deb -f "${debs[2]}" Depends)" = "libquillix-help1 (= $version)" ] ||
   fail "libquillix-help-dev depends on $(dpkg-deb -f "${debs[2]}" Depends)"
+# quillix loads tinfo only when it has a terminal, so the dependency is
+# named rather than found; quillix-inspect needs the library of its version.
+case "$(dpkg-deb -f "$one" Depends)" in
+  libtinfo[0-9]*", libquillix-help1 (= $version), libc6"*) ;;
+  *) fail "quillix depends on $(dpkg-deb -f "$one" Depends)" ;;
+esac
 case "$(dpkg-deb -f "${debs[1]}" Depends)" in
   libc6*) ;;
   *) fail "libquillix-help1 depends on $(dpkg-deb -f "${debs[1]}" Depends)" ;;
