@@ -6,7 +6,8 @@
 //   build stops; when the build does not, the help file size it gives is
 //   the built one's;
 // - the check and the verification give the same whatever size each read
-//   has;
+//   has, and the check made as the build copies the lines gives the same
+//   as the check alone;
 // - the built help file verifies as built, and any other bytes do not: the
 //   verdict names their first difference, or the sizes;
 // - the source recovered from the built help file builds it again (where
@@ -81,6 +82,17 @@ void check_the_check(std::string_view source, std::optional<int> count, std::siz
   quillix::BytesSource chunked(source, read_size);
   require(printed(quillix::check_source(chunked, source.size(), count, "s")) == printed(check));
   if (!count || *count < 0 || *count > quillix::max_messages) return;
+  // The same check made as the build copies the lines.
+  quillix::BytesSource copied(source, read_size);
+  quillix::SourceCheckPass pass(copied, source.size(), count, "s");
+  quillix::MessageTable table(static_cast<std::int16_t>(quillix::table_size(*count)));
+  try {
+    quillix::copy_lines(
+        pass.source(), table, [](std::string_view) {}, &pass);
+    (void)quillix::table_records(table, *count);
+  } catch (const quillix::RunFailure&) {
+  }
+  require(printed(pass.finish()) == printed(check));
   const Built built = build(source, *count);
   const bool too_long = has_finding(check, "line longer than 32,766 bytes");
   require(too_long == (built.failure == 5));

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "format/help_layout.h"
 #include "format/message_table.h"
 #include "format/source_check.h"
+#include "format/source_reader.h"
 #include "format/utf8_source.h"
 #include "platform/batch_files.h"
 #include "platform/host_file.h"
@@ -132,12 +134,14 @@ class BlockWriter {
 };
 
 // The build itself, with the format's own code: the placeholder, the copy
-// of every line behind it, then the table over the placeholder in one write.
-void build_into(ByteSource& source, int count, int fd, const std::string& name) {
+// of every line behind it (shown to the check too, when it is made in the
+// same reading), then the table over the placeholder in one write.
+void build_into(ByteSource& source, int count, int fd, const std::string& name, LineObserver* check) {
   BlockWriter out(fd, name);
   out.write(placeholder_for(count));
   MessageTable table(static_cast<std::int16_t>(4 * count));
-  copy_lines(source, table, [&](std::string_view bytes) { out.write(bytes); });
+  copy_lines(
+      source, table, [&](std::string_view bytes) { out.write(bytes); }, check);
   out.flush();
   const std::vector<TableRecord> records = table_records(table, count);
   std::string entries(records.size() * record_length_of_table, '\0');
@@ -218,26 +222,35 @@ void copy_whole(int from, int to, const std::string& name) {
   }
 }
 
-void build_to_stream(ByteSource& source, int count, const Target& target) {
+// Whether the help file built goes out, asked once it is complete: false
+// when the check made in the same reading stops it.
+using Accept = std::function<bool()>;
+
+bool build_to_stream(ByteSource& source, int count, const Target& target, LineObserver* check,
+                     const Accept& accepted) {
   const host::Opened image = host::create_unnamed();
   if (image.error != 0) throw HostRefusal{"$TMPDIR", "cannot create a temporary file", image.error};
   Descriptor image_fd(image.fd);
   const std::string& name = target.name == "-" ? standard_output_name : target.name;
-  build_into(source, count, image_fd.get(), name);
+  build_into(source, count, image_fd.get(), name, check);
+  if (!accepted()) return false;
   if (target.name == "-") {
     copy_whole(image_fd.get(), 1, name);
-    return;
+    return true;
   }
   const host::Opened device = host::open_path(target.path, host::Access::write);
   if (device.error != 0) throw HostRefusal{target.name, "cannot open", device.error};
   Descriptor device_fd(device.fd);
   copy_whole(image_fd.get(), device_fd.get(), name);
   if (const int error = device_fd.close(); error != 0) throw HostRefusal{name, "cannot write", error};
+  return true;
 }
 
 // The help file written beside its final name, flushed to the disk and
-// renamed over it; on any failure or signal the temporary file goes.
-void build_in_place(ByteSource& source, int count, const Target& target) {
+// renamed over it; on any failure or signal, or when it is not accepted,
+// the temporary file goes.
+bool build_in_place(ByteSource& source, int count, const Target& target, LineObserver* check,
+                    const Accept& accepted) {
   std::string temporary;
   const host::Opened created = host::create_beside(target.path, temporary);
   if (created.error != 0) throw HostRefusal{target.name, "cannot create", created.error};
@@ -248,19 +261,53 @@ void build_in_place(ByteSource& source, int count, const Target& target) {
       if (const int error = host::set_mode(fd.get(), target.mode); error != 0)
         throw HostRefusal{target.name, "cannot create", error};
     }
-    build_into(source, count, fd.get(), target.name);
+    build_into(source, count, fd.get(), target.name, check);
+    if (!accepted()) {
+      fd.close();
+      host::remove_name(temporary);
+      host::remove_on_signal("");
+      return false;
+    }
     if (const int error = host::sync_to_disk(fd.get()); error != 0)
       throw HostRefusal{target.name, "cannot write", error};
     if (const int error = fd.close(); error != 0) throw HostRefusal{target.name, "cannot write", error};
     if (const int error = host::rename_over(temporary, target.path); error != 0)
       throw HostRefusal{target.name, "cannot replace", error};
     host::remove_on_signal("");
+    return true;
   } catch (...) {
     fd.close();
     host::remove_name(temporary);
     host::remove_on_signal("");
     throw;
   }
+}
+
+// The build with the check made in the same reading of the source: the
+// findings are shown once the help file is complete and before it goes
+// out, and an error among them stops it.
+int check_while_building(ByteSource& source, std::optional<std::uint64_t> size, int count,
+                         const Target& target, const BuildRequest& request, const std::string& name) {
+  SourceCheckPass pass(source, size, count, name);
+  std::optional<SourceSummary> summary;
+  const Accept accepted = [&] {
+    const SourceCheck check = pass.finish();
+    summary = check.summary;
+    return report(check, request, name);
+  };
+  bool done = false;
+  try {
+    done = target.to_stream ? build_to_stream(pass.source(), count, target, &pass, accepted)
+                            : build_in_place(pass.source(), count, target, &pass, accepted);
+  } catch (const RunFailure&) {
+    // What stops the build (a line too long, an entry past what an offset
+    // reaches) is an error of the check, told where it stands.
+    if (!summary && !accepted()) return not_built;
+    throw;
+  }
+  if (!done) return not_built;
+  if (request.verbose) say(format_summary(name, *summary));
+  return built;
 }
 
 int run(const BuildRequest& request) {
@@ -278,19 +325,29 @@ int run(const BuildRequest& request) {
   if (described.error != 0) throw HostRefusal{name, "cannot open", described.error};
   if (described.directory) throw HostRefusal{name, "cannot open", EISDIR};
   const Target target = find_target(request, described.identity);
-  // Standard input is read once from where it stands, so it is kept for
-  // the build; a named regular file is read again from its start.
-  const bool read_twice = described.regular && !from_standard_input;
+  // A named regular file has a known size and can be read again from its
+  // start; standard input is read once from where it stands, so when it is
+  // read twice (without the count given) it is kept for the build.
+  const bool rereadable = described.regular && !from_standard_input;
 
   HostSource from_host(source_fd, name, described.char_device);
-  std::optional<HostSource> from_copy;
   std::optional<int> count = request.count;
+  const std::optional<std::uint64_t> size =
+      rereadable ? std::optional<std::uint64_t>(described.size) : std::nullopt;
+  // With the count given, one reading of the source serves the check and
+  // the build (a count the table cannot take is the check's alone).
+  if (request.check && count && *count >= 0 && *count <= max_messages) {
+    std::optional<Utf8Source> decoded;
+    ByteSource& read = request.utf8 ? static_cast<ByteSource&>(decoded.emplace(from_host)) : from_host;
+    return check_while_building(read, size, *count, target, request, name);
+  }
+  std::optional<HostSource> from_copy;
   std::optional<SourceSummary> summary;
   Descriptor kept;
   if (request.check || !count) {
     std::optional<KeptSource> keeping;
     ByteSource* raw = &from_host;
-    if (!read_twice) {
+    if (!rereadable) {
       const host::Opened copy = host::create_unnamed();
       if (copy.error != 0) throw HostRefusal{"$TMPDIR", "cannot create a temporary file", copy.error};
       kept.take(copy.fd);
@@ -300,8 +357,6 @@ int run(const BuildRequest& request) {
     ByteSource& read = request.utf8 ? decoded.emplace(*raw) : *raw;
     long messages = 0;
     if (request.check) {
-      const std::optional<std::uint64_t> size =
-          read_twice ? std::optional<std::uint64_t>(described.size) : std::nullopt;
       const SourceCheck check = check_source(read, size, count, name);
       if (!report(check, request, name)) return not_built;
       messages = check.summary.messages;
@@ -314,17 +369,18 @@ int run(const BuildRequest& request) {
                  " messages, more than the 64 a help file's table holds: give the count with -n"};
     }
     if (!count) count = static_cast<int>(messages);
-    if (const int error = host::rewind(read_twice ? source_fd : kept.get()); error != 0)
+    if (const int error = host::rewind(rereadable ? source_fd : kept.get()); error != 0)
       throw HostRefusal{name, "cannot read", error};
-    if (!read_twice) from_copy.emplace(kept.get(), name, described.char_device);
+    if (!rereadable) from_copy.emplace(kept.get(), name, described.char_device);
   }
   ByteSource& raw = from_copy ? static_cast<ByteSource&>(*from_copy) : from_host;
   std::optional<Utf8Source> decoded;
   ByteSource& read = request.utf8 ? decoded.emplace(raw) : raw;
+  const Accept always = [] { return true; };
   if (target.to_stream) {
-    build_to_stream(read, *count, target);
+    build_to_stream(read, *count, target, nullptr, always);
   } else {
-    build_in_place(read, *count, target);
+    build_in_place(read, *count, target, nullptr, always);
   }
   if (request.verbose && summary) say(format_summary(name, *summary));
   return built;

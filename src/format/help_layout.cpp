@@ -5,26 +5,47 @@
 #include "format/source_reader.h"
 
 namespace quillix {
+namespace {
+
+// The next line read one at a time; a line too long for the build is shown
+// to the observer before the failure goes on.
+std::string_view next_line(SourceReader& reader, LineObserver* observer) {
+  if (observer == nullptr) return reader.read_line();
+  try {
+    return reader.read_line();
+  } catch (const RunFailure&) {
+    observer->line_too_long(reader);
+    throw;
+  }
+}
+
+}  // namespace
 
 std::string placeholder_for(int count) {
   if (count < 0 || count > max_messages) raise_failure(Failure::illegal_function_call);
   return std::string(table_size(count), static_cast<char>(placeholder_byte));
 }
 
-void copy_lines(ByteSource& source, MessageTable& table, const std::function<void(std::string_view)>& write) {
+void copy_lines(ByteSource& source, MessageTable& table, const std::function<void(std::string_view)>& write,
+                LineObserver* observer) {
   SourceReader reader(source);
   while (!reader.at_end()) {
     // Lines that end in CR LF are written as they stand, many at a time.
-    const std::string_view run = reader.take_crlf_lines([&](std::string_view line) { table.add_line(line); });
+    const std::string_view run = reader.take_crlf_lines([&](std::string_view line) {
+      table.add_line(line);
+      if (observer != nullptr) observer->line_read(line, reader);
+    });
     if (!run.empty()) {
       write(run);
       continue;
     }
-    const std::string_view line = reader.read_line();
+    const std::string_view line = next_line(reader, observer);
+    if (observer != nullptr) observer->line_read(line, reader);
     write(line);
     write("\r\n");
     table.add_line(line);
   }
+  if (observer != nullptr) observer->source_ended(reader);
 }
 
 std::vector<TableRecord> table_records(const MessageTable& table, int count) {

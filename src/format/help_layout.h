@@ -24,9 +24,13 @@ struct TableRecord {
   long record;
   std::uint16_t value;
 };
+class LineObserver;
+
 // The copy pass's loop: every line of the source, in order, handed to
-// write followed by its CR LF, and accounted for in the table.
-void copy_lines(ByteSource& source, MessageTable& table, const std::function<void(std::string_view)>& write);
+// write followed by its CR LF, and accounted for in the table; and shown
+// to the observer, when there is one, as it is read.
+void copy_lines(ByteSource& source, MessageTable& table, const std::function<void(std::string_view)>& write,
+                LineObserver* observer = nullptr);
 
 // The records the table pass writes for count entries, in order: offset
 // then length of each. An entry whose text lies beyond what a 16-bit

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "bytes/byte_source.h"
 #include "charset/ascii.h"
@@ -105,16 +106,14 @@ class SourceChecker {
     }
   }
 
-  void read(ByteSource& source, std::optional<std::uint64_t> size) {
-    TalliedSource tallied(source);
-    SourceReader reader(tallied);
-    try {
-      while (!reader.at_end()) take_line(reader.read_line(), reader);
-    } catch (const RunFailure&) {
-      stopped_by_long_line(reader);
-      summary_.source_size = size.value_or(tallied.total());
-      return;
-    }
+  // The build stops at a line too long for it.
+  void stopped(const SourceReader& reader, const TalliedSource& tallied, std::optional<std::uint64_t> size) {
+    stopped_by_long_line(reader);
+    summary_.source_size = size.value_or(tallied.total());
+  }
+
+  // The source has ended where the build ends it.
+  void ended(const SourceReader& reader, TalliedSource& tallied, std::optional<std::uint64_t> size) {
     end_message(true);
     note_nuls(reader, lines_ + 1);
     if (tallied.met_ctrl_z()) note_after_ctrl_z(tallied, reader, size.has_value());
@@ -205,6 +204,7 @@ class SourceChecker {
     }
   }
 
+ public:
   // One line as the build reads it: the figures the copy pass keeps (the
   // true ones, without 16-bit wrapping) and the findings about the line.
   void take_line(std::string_view line, const SourceReader& reader) {
@@ -235,6 +235,7 @@ class SourceChecker {
     if (first_nul_line_ == 0 && reader.dropped_nuls() > 0) first_nul_line_ = lines_;
   }
 
+ private:
   // The message whose lines have been read ends: it is complete, or the
   // build stops inside it.
   void end_message(bool complete) {
@@ -327,11 +328,50 @@ bool SourceCheck::has(Severity severity) const {
                      [&](const Finding& f) { return f.severity == severity; });
 }
 
+struct SourceCheckPass::State {
+  State(ByteSource& source, std::optional<std::uint64_t> source_size, std::optional<int> count,
+        const std::string& file)
+      : tallied(source), size(source_size), file_name(file), checker(count, file_name) {}
+  TalliedSource tallied;
+  std::optional<std::uint64_t> size;
+  std::string file_name;  // the checker keeps a reference to it
+  SourceChecker checker;
+};
+
+SourceCheckPass::SourceCheckPass(ByteSource& source, std::optional<std::uint64_t> size,
+                                 std::optional<int> count, const std::string& file)
+    : state_(std::make_unique<State>(source, size, count, file)) {}
+
+SourceCheckPass::~SourceCheckPass() = default;
+
+ByteSource& SourceCheckPass::source() { return state_->tallied; }
+
+void SourceCheckPass::line_read(std::string_view line, const SourceReader& reader) {
+  state_->checker.take_line(line, reader);
+}
+
+void SourceCheckPass::source_ended(const SourceReader& reader) {
+  state_->checker.ended(reader, state_->tallied, state_->size);
+}
+
+void SourceCheckPass::line_too_long(const SourceReader& reader) {
+  state_->checker.stopped(reader, state_->tallied, state_->size);
+}
+
+SourceCheck SourceCheckPass::finish() { return state_->checker.finish(); }
+
 SourceCheck check_source(ByteSource& source, std::optional<std::uint64_t> size, std::optional<int> count,
                          const std::string& file) {
-  SourceChecker checker(count, file);
-  checker.read(source, size);
-  return checker.finish();
+  SourceCheckPass pass(source, size, count, file);
+  SourceReader reader(pass.source());
+  try {
+    while (!reader.at_end()) pass.line_read(reader.read_line(), reader);
+  } catch (const RunFailure&) {
+    pass.line_too_long(reader);
+    return pass.finish();
+  }
+  pass.source_ended(reader);
+  return pass.finish();
 }
 
 SourceCheck check_source(std::string_view bytes, std::optional<int> count, const std::string& file) {

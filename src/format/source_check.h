@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bytes/byte_source.h"
+#include "format/source_reader.h"
 
 namespace quillix {
 
@@ -49,6 +51,30 @@ inline constexpr std::size_t listed_line_findings = 1000;
 // conversion advice uses.
 SourceCheck check_source(ByteSource& source, std::optional<std::uint64_t> size, std::optional<int> count,
                          const std::string& file);
+// The same check made as the build copies the lines, so that the source is
+// read once for both: the build reads the source through source() and
+// shows the pass every line (copy_lines in help_layout.h), then finish()
+// gives the findings. A build that stops at a line too long or at an
+// offset past what an entry reaches has the check's finding for it.
+class SourceCheckPass final : public LineObserver {
+ public:
+  SourceCheckPass(ByteSource& source, std::optional<std::uint64_t> size, std::optional<int> count,
+                  const std::string& file);
+  ~SourceCheckPass() override;
+  SourceCheckPass(const SourceCheckPass&) = delete;
+  SourceCheckPass& operator=(const SourceCheckPass&) = delete;
+
+  ByteSource& source();
+  void line_read(std::string_view line, const SourceReader& reader) override;
+  void source_ended(const SourceReader& reader) override;
+  void line_too_long(const SourceReader& reader) override;
+  SourceCheck finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // The same on bytes in memory.
 SourceCheck check_source(std::string_view bytes, std::optional<int> count, const std::string& file);
 

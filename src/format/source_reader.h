@@ -74,4 +74,15 @@ class SourceReader {
   std::string line_;
 };
 
+// What else looks at the lines as the build copies them (the source check,
+// so that one reading of the source serves both): every line as it is
+// read, then the end of the source, or the line too long that stops it.
+class LineObserver {
+ public:
+  virtual ~LineObserver() = default;
+  virtual void line_read(std::string_view line, const SourceReader& reader) = 0;
+  virtual void source_ended(const SourceReader& reader) = 0;
+  virtual void line_too_long(const SourceReader& reader) = 0;
+};
+
 }  // namespace quillix

@@ -255,6 +255,12 @@ struct FailureCase {
   long file_size_limit = -1;
 };
 
+std::string lines_of(const std::string& line, int times) {
+  std::string lines;
+  for (int i = 0; i < times; ++i) lines += line + "\r\n";
+  return lines;
+}
+
 std::vector<FailureCase> failure_cases() {
   const auto source = [](std::string bytes) {
     return [bytes](const TempDir& dir) { write_file(dir.file("src.txt"), bytes); };
@@ -304,6 +310,31 @@ std::vector<FailureCase> failure_cases() {
        source("/1  Title\r\nabc\r\n"),
        {"--strict", "-q", "-o", "old.hlp", "src.txt"},
        "quillix-build: src.txt:1: error: message 1 starts with a blank"},
+      // With the count given, the check is made in the reading that builds.
+      {"an error of the check, the count given",
+       source("/\nline feeds alone\n"),
+       {"-n", "1", "-o", "old.hlp", "src.txt"},
+       "quillix-build: src.txt:1: error: no carriage return"},
+      {"an error of the check, the count given, to standard output",
+       source("/\nline feeds alone\n"),
+       {"-n", "1", "-o", "-", "src.txt"},
+       "quillix-build: src.txt:1: error: no carriage return"},
+      {"a warning with --strict, the count given",
+       source("/1  Title\r\nabc\r\n"),
+       {"--strict", "-q", "-n", "1", "-o", "old.hlp", "src.txt"},
+       "quillix-build: src.txt:1: error: message 1 starts with a blank"},
+      {"a line too long, the count given",
+       source("/\r\n" + std::string(40000, 'x') + "\r\n"),
+       {"-n", "1", "-o", "old.hlp", "src.txt"},
+       "quillix-build: src.txt:2: error: line longer than 32,766 bytes"},
+      {"a message past what an offset reaches, the count given",
+       source("/\r\n" + lines_of(std::string(30000, 'x'), 3)),
+       {"-n", "1", "-o", "old.hlp", "src.txt"},
+       "quillix-build: src.txt:1: error: message 1 reaches past byte 65,535"},
+      {"a byte that is not UTF-8, the count given",
+       source("/\r\nabc\r\n\xE9\r\n"),
+       {"--encoding=utf-8", "-n", "1", "-o", "old.hlp", "src.txt"},
+       "quillix-build: src.txt:3:1: error: byte 0xE9 is not UTF-8"},
       {"more than 64 messages without a count",
        source(many),
        {"-o", "old.hlp", "src.txt"},

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "bytes/byte_source.h"
+#include "failure/run_failure.h"
+#include "format/help_format.h"
+#include "format/help_layout.h"
 
 namespace quillix {
 namespace {
@@ -44,6 +49,31 @@ TEST_P(SourceFindings, AreReportedWordForWordWithTheirSeverity) {
   const SourceCheck again = check_source(bytes, c.source.size(), c.count, "help.txt");
   EXPECT_EQ(printed(again), c.findings);
   EXPECT_EQ(format_summary("help.txt", again.summary), format_summary("help.txt", check.summary));
+  // The same, made as the build copies the lines, read by blocks and a
+  // byte at a time; the build stops where an error says quillix stops.
+  if (c.count && (*c.count < 0 || *c.count > max_messages)) return;
+  const bool stops = std::any_of(c.findings.begin(), c.findings.end(), [](const std::string& f) {
+    return f.find(": error: ") != std::string::npos && f.find("quillix stops with") != std::string::npos;
+  });
+  for (const std::size_t read_size : {block_read_size, std::size_t{1}}) {
+    SCOPED_TRACE(read_size);
+    BytesSource source(c.source, read_size);
+    SourceCheckPass pass(source, c.source.size(), c.count, "help.txt");
+    const int entries = c.count.value_or(0);
+    MessageTable table(static_cast<std::int16_t>(table_size(entries)));
+    bool stopped = false;
+    try {
+      copy_lines(
+          pass.source(), table, [](std::string_view) {}, &pass);
+      (void)table_records(table, entries);
+    } catch (const RunFailure&) {
+      stopped = true;
+    }
+    const SourceCheck made = pass.finish();
+    EXPECT_EQ(printed(made), c.findings);
+    EXPECT_EQ(format_summary("help.txt", made.summary), format_summary("help.txt", check.summary));
+    EXPECT_EQ(stopped, stops);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
