@@ -100,14 +100,28 @@ TEST(Utf8Source, EveryByteWrittenAsItsGlyphReadsBackAsThatByte) {
 }
 
 TEST(CharacterNames, ANamedCharacterHasItsNameAndAnyOtherItsNumber) {
-  EXPECT_EQ(host::character_name(0x20AC), "U+20AC EURO SIGN");
-  EXPECT_EQ(host::character_name(0x201C), "U+201C LEFT DOUBLE QUOTATION MARK");
-  EXPECT_EQ(host::character_name(0x2014), "U+2014 EM DASH");
-  EXPECT_EQ(host::character_name(0x2026), "U+2026 HORIZONTAL ELLIPSIS");
-  EXPECT_EQ(host::character_name(0x0152), "U+0152 LATIN CAPITAL LIGATURE OE");
-  EXPECT_EQ(host::character_name(0x00A0), "U+00A0 NO-BREAK SPACE");
-  EXPECT_EQ(host::character_name(0x10FFFF), "U+10FFFF");
-  EXPECT_EQ(host::character_name(0x4E00), "U+4E00");
+  const struct {
+    char32_t code;
+    const char* text;
+  } cases[] = {
+      {0x20AC, "U+20AC EURO SIGN"},
+      {0x201C, "U+201C LEFT DOUBLE QUOTATION MARK"},
+      {0x2014, "U+2014 EM DASH"},
+      {0x2026, "U+2026 HORIZONTAL ELLIPSIS"},
+      {0x0152, "U+0152 LATIN CAPITAL LIGATURE OE"},
+      {0x00A0, "U+00A0 NO-BREAK SPACE"},             // the first name kept
+      {0xFEFF, "U+FEFF ZERO WIDTH NO-BREAK SPACE"},  // the one before the last
+      {0xFFFD, "U+FFFD REPLACEMENT CHARACTER"},      // the last: its name ends where the names end
+      {0x009F, "U+009F"},                            // just below the first
+      {0x4E00, "U+4E00"},                            // between two names
+      {0xFFFE, "U+FFFE"},                            // just above the last
+      {0x120AC, "U+120AC"},                          // above 16 bits: not the EURO SIGN's 20AC
+      {0x1FFFD, "U+1FFFD"},
+      {0x10FFFF, "U+10FFFF"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(host::character_name(c.code), c.text) << std::hex << static_cast<unsigned>(c.code);
+  }
 }
 
 }  // namespace
