@@ -507,16 +507,44 @@ TEST(QuillixBuild, OnATerminalSendsNothingToItAndLoadsNoTerminfo) {
       std::string::npos);
   EXPECT_TRUE(testing::file_exists(dir.file("src.hlp")));
 
-  // The objects the dynamic loader brings in: no terminfo among them.
-  FILE* ldd = ::popen("LD_TRACE_LOADED_OBJECTS=1 " QUILLIX_BUILD, "r");
-  ASSERT_NE(ldd, nullptr);
-  std::string objects;
-  char line[512];
-  while (std::fgets(line, sizeof line, ldd) != nullptr) objects += line;
-  ::pclose(ldd);
-  EXPECT_NE(objects.find("libc.so"), std::string::npos) << objects;
-  EXPECT_EQ(objects.find("tinfo"), std::string::npos) << objects;
-  EXPECT_EQ(objects.find("ncurses"), std::string::npos) << objects;
+  // What the program has mapped while it waits for its source: itself, and
+  // no terminfo (whether it is linked statically or loads a C library).
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const pid_t reading = ::fork();
+  if (reading == 0) {
+    ::dup2(pipe_fds[0], 0);
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    ::setenv("TERM", "xterm-256color", 1);
+    ::execl(QUILLIX_BUILD, QUILLIX_BUILD, "-q", "-n", "1", "-o", "piped.hlp", "-",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipe_fds[0]);
+  const std::string proc = "/proc/" + std::to_string(reading);
+  const std::string program = std::filesystem::canonical(QUILLIX_BUILD).string();
+  std::string maps;
+  for (int waited = 0; waited < 10000 && maps.empty(); ++waited) {
+    std::error_code error;
+    const std::string state = read_file(proc + "/stat");
+    const std::size_t after_name = state.rfind(") ");
+    if (std::filesystem::read_symlink(proc + "/exe", error).string() == program &&
+        after_name != std::string::npos && state.compare(after_name + 2, 1, "S") == 0) {
+      maps = read_file(proc + "/maps");
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  ASSERT_EQ(::write(pipe_fds[1], "/\r\nabc\r\n", 8), 8);
+  ::close(pipe_fds[1]);
+  ASSERT_EQ(::waitpid(reading, &status, 0), reading);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(read_file(dir.file("piped.hlp")), std::string("\x07\x00\x03\x00/\r\nabc\r\n", 12));
+  EXPECT_NE(maps.find(program), std::string::npos) << maps;
+  EXPECT_EQ(maps.find("tinfo"), std::string::npos) << maps;
+  EXPECT_EQ(maps.find("ncurses"), std::string::npos) << maps;
 }
 
 TEST(QuillixBuild, TheExampleMakefileBuildsRebuildsAndKeepsTheOldHelpFileOnAFailure) {
