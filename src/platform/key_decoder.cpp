@@ -197,9 +197,10 @@ std::optional<KeyDecoder::Match> KeyDecoder::decode(const std::string& bytes, bo
   }
   const auto first = static_cast<std::uint8_t>(bytes[0]);
   if (first == esc) {
-    std::optional<Match> match = decode_escape(bytes, more_may_come);
-    if (match || !prefix_of_declared || !more_may_come) return match;
-    return std::nullopt;
+    // The bytes so far may also be the start of a longer sequence the entry
+    // declares: wait for the rest while more may come.
+    if (prefix_of_declared && more_may_come) return std::nullopt;
+    return decode_escape(bytes, more_may_come);
   }
   if (first == 127 || first == 8 || first == erase_char_)
     return Match{KeyEvent::named(KeyName::backspace), 1};

@@ -57,6 +57,20 @@ TEST(KeyDecoder, SequencesTheTerminalDeclaresComeFirst) {
                                                                   {"\x1bZZ", KeyEvent::named(KeyName::del)}};
   EXPECT_EQ(decode("\x1b[9~", declared), std::vector<KeyEvent>{KeyEvent::named(KeyName::home)});
   EXPECT_EQ(decode("\x1bZZ", declared), std::vector<KeyEvent>{KeyEvent::named(KeyName::del)});
+  // Typed a byte at a time, as the keyboard gives them: the start of the
+  // declared sequence waits for the rest instead of being Alt-Z.
+  KeyDecoder decoder(declared, 127, true);
+  std::vector<KeyEvent> keys;
+  for (const char c : std::string("\x1bZZ")) {
+    decoder.feed(static_cast<std::uint8_t>(c));
+    while (std::optional<KeyEvent> key = decoder.next(true)) keys.push_back(*key);
+  }
+  EXPECT_EQ(keys, std::vector<KeyEvent>{KeyEvent::named(KeyName::del)});
+  // Nothing more comes: what came is taken as the grammar reads it.
+  KeyDecoder alone(declared, 127, true);
+  for (const char c : std::string("\x1bZ")) alone.feed(static_cast<std::uint8_t>(c));
+  EXPECT_FALSE(alone.next(true));
+  EXPECT_EQ(alone.next(false), KeyEvent::character('Z', {false, true, false}));
 }
 
 TEST(KeyDecoder, WithoutUtf8BytesAreCharactersAsTheyStand) {
