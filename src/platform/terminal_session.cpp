@@ -337,10 +337,13 @@ void TerminalSession::prepare_signal_bytes() {
 
 std::optional<WindowSize> TerminalSession::take_change() {
   if (output_ == nullptr) return std::nullopt;
+  // Each flag is cleared only when it was seen set: a signal between the
+  // look and the clear is not lost, it joins the change taken here (the
+  // size is asked after this).
   const bool resized = window_changed != 0;
+  if (resized) window_changed = 0;
   const bool resumed = continued != 0;
-  window_changed = 0;
-  continued = 0;
+  if (resumed) continued = 0;
   if (!resized && !resumed) return std::nullopt;
   const std::optional<WindowSize> size = window_size(screen_fd_);
   const WindowSize change = size.value_or(size_);
