@@ -1,10 +1,17 @@
 #pragma once
+#include <algorithm>
+#include <string_view>
 
 namespace quillix {
 
 // The letters a to z as A to Z, every other byte as it is: the only case
 // the system knows, whatever the host's locale.
 constexpr char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Two texts the same but for the letter case of a to z.
+constexpr bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, {}, ascii_upper, ascii_upper);
+}
 
 // The digits 0 to 9, and those with the letters A to Z and a to z: what
 // the system counts as a word's characters, whatever the host's locale.

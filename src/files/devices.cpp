@@ -71,10 +71,6 @@ constexpr std::array device_names{
     NameRow{"PIPE", Device::pipe},      // the pipe device, never usable
 };
 
-constexpr bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, {}, ascii_upper, ascii_upper);
-}
-
 // Each device has one row and at least one name; every name names a device
 // of the table, is not empty, holds no colon, and is no other name in
 // another letter case.
@@ -86,7 +82,7 @@ constexpr bool names_and_devices_agree() {
   for (const NameRow& named : device_names) {
     if (named.name.empty() || named.name.find(':') != std::string_view::npos) return false;
     if (std::ranges::count(device_table, named.device, &DeviceRow::device) != 1) return false;
-    const auto same = [&](const NameRow& other) { return same_ignoring_case(other.name, named.name); };
+    const auto same = [&](const NameRow& other) { return equal_ignoring_case(other.name, named.name); };
     if (std::ranges::count_if(device_names, same) != 1) return false;
   }
   return true;
@@ -171,7 +167,6 @@ class PrinterDevice final : public NodeDevice {
 class SerialDevice final : public NodeDevice {
  public:
   SerialDevice(int fd, host::RawTerminal raw) : NodeDevice(fd, false), raw_(std::move(raw)) {}
-  ~SerialDevice() override { raw_.leave(); }
 
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
     if (size == 0) return 0;
@@ -235,7 +230,7 @@ std::optional<DeviceName> device_named(std::string_view name) {
   for (const NameRow& named : device_names) {
     const std::size_t length = named.name.size();
     if (name.size() > length && name[length] == ':' &&
-        same_ignoring_case(name.substr(0, length), named.name)) {
+        equal_ignoring_case(name.substr(0, length), named.name)) {
       return DeviceName{named.device, std::string(name.substr(length + 1))};
     }
   }

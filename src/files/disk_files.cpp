@@ -96,7 +96,8 @@ namespace {
 constexpr int default_record_bytes = 128;
 
 // The operations on an open host file, each raising the failure its
-// refusal means; a file whose write or close failed is given up first.
+// refusal means; a file the disk is full for, or whose close failed, is
+// given up first.
 class HostDescriptor {
  public:
   explicit HostDescriptor(host::HostFile file) : file_(file) {}
@@ -104,7 +105,6 @@ class HostDescriptor {
   HostDescriptor& operator=(const HostDescriptor&) = delete;
   ~HostDescriptor() { give_up(); }
 
-  const host::HostFile& file() const { return file_; }
   bool open() const { return file_.fd >= 0; }
 
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) const {

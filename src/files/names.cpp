@@ -189,7 +189,7 @@ std::string matching_entry(const host::Directories& directories, const std::stri
                            const std::string& name) {
   std::string best;
   for (const std::string& candidate : directories.entries(directory)) {
-    if (!std::ranges::equal(candidate, name, {}, ascii_upper, ascii_upper)) continue;
+    if (!equal_ignoring_case(candidate, name)) continue;
     if (best.empty() || candidate < best) best = candidate;
   }
   return best;
@@ -211,7 +211,8 @@ std::string resolve_letter_case(const std::string& host_path, const host::Direct
     std::string as_typed = resolved;
     as_typed += '/';
     as_typed += component;
-    if (found_so_far && !component.empty() && !directories.exists(as_typed)) {
+    // The whole path as typed is already known not to stand.
+    if (found_so_far && !component.empty() && (as_typed == host_path || !directories.exists(as_typed))) {
       const std::string match = matching_entry(directories, directory, component);
       if (match.empty()) {
         found_so_far = false;

@@ -1,7 +1,6 @@
 #include "format/source_check.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -439,14 +438,8 @@ std::string converted_name(std::string_view name) {
     base += byte < 32 || byte >= 127 || refused.find(c) != std::string_view::npos ? '_' : c;
   }
   if (base.empty()) base = "help";
-  const auto same_letters = [](std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return std::tolower(static_cast<unsigned char>(x)) ==
-                    std::tolower(static_cast<unsigned char>(y));
-           });
-  };
   std::string converted = std::string(folder) + base + ".crlf";
-  if (same_letters(converted, name)) converted = std::string(folder) + base + ".crl";
+  if (equal_ignoring_case(converted, name)) converted = std::string(folder) + base + ".crl";
   return converted;
 }
 

@@ -21,7 +21,7 @@ class FileSource final : public ByteSource {
     if (read.error != 0) throw ReadError{path_, read.error};
     return read.bytes;
   }
-  std::size_t read_size() const override { return std::size_t{64} * 1024; }
+  std::size_t read_size() const override { return block_read_size; }
   bool ctrl_z_ends_input() const override { return !file_.char_device(); }
 
  private:

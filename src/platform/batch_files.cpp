@@ -1,7 +1,6 @@
 #include "platform/batch_files.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,19 +139,6 @@ int rename_over(const std::string& from, const std::string& to) {
 int remove_name(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
 int rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : errno; }
-
-Transferred read_waiting(int fd, void* buffer, std::size_t size) {
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, size);
-    if (n >= 0) return {static_cast<std::size_t>(n), 0};
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd wait{fd, POLLIN, 0};
-      ::poll(&wait, 1, -1);
-    } else if (errno != EINTR) {
-      return {0, errno};
-    }
-  }
-}
 
 void remove_on_signal(const std::string& path) {
   static bool installed = false;

@@ -57,10 +57,6 @@ int remove_name(const std::string& path);
 // Sets the file position back to the start.
 int rewind(int fd);
 
-// Reads up to size bytes (0 only at the end), waiting on a descriptor that
-// whoever opened it left non-blocking.
-Transferred read_waiting(int fd, void* buffer, std::size_t size);
-
 // While a name is held here, an interrupt, a termination or a hang-up
 // removes it before the program ends as that signal ends it; SIGXFSZ is
 // ignored, so that a write past the file size limit fails with EFBIG.

@@ -59,6 +59,9 @@ struct Transferred {
 };
 // Reads up to size bytes (0 bytes at the end, or when a device has none yet).
 Transferred read_some(int fd, void* buffer, std::size_t size);
+// Reads up to size bytes (0 only at the end), waiting on a descriptor that
+// whoever opened it left non-blocking.
+Transferred read_waiting(int fd, void* buffer, std::size_t size);
 // Writes every byte, or stops at the first refusal: what was taken is in bytes.
 Transferred write_all(int fd, const void* data, std::size_t size);
 // The same at a position, leaving the file position alone.

@@ -1,6 +1,5 @@
 #include "platform/input_file.h"
 
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,17 +48,6 @@ void InputFile::describe_descriptor() {
   }
 }
 
-Transferred InputFile::read_some(void* buffer, std::size_t size) {
-  for (;;) {
-    const ssize_t n = ::read(fd_, buffer, size);
-    if (n >= 0) return {static_cast<std::size_t>(n), 0};
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd wait{fd_, POLLIN, 0};
-      ::poll(&wait, 1, -1);
-      continue;
-    }
-    if (errno != EINTR) return {0, errno};
-  }
-}
+Transferred InputFile::read_some(void* buffer, std::size_t size) { return read_waiting(fd_, buffer, size); }
 
 }  // namespace quillix::host
