@@ -139,17 +139,11 @@ class BlockWriter {
 void build_into(ByteSource& source, int count, int fd, const std::string& name, LineObserver* check) {
   BlockWriter out(fd, name);
   out.write(placeholder_for(count));
-  MessageTable table(static_cast<std::int16_t>(4 * count));
+  MessageTable table(static_cast<std::int16_t>(table_size(count)));
   copy_lines(
       source, table, [&](std::string_view bytes) { out.write(bytes); }, check);
   out.flush();
-  const std::vector<TableRecord> records = table_records(table, count);
-  std::string entries(records.size() * record_length_of_table, '\0');
-  for (const TableRecord& r : records) {
-    const auto at = static_cast<std::size_t>(r.record - 1) * record_length_of_table;
-    entries[at] = static_cast<char>(r.value & 0xFF);
-    entries[at + 1] = static_cast<char>(r.value >> 8);
-  }
+  const std::string entries = table_bytes(table, count);
   if (entries.empty()) return;
   const host::Transferred done = host::write_all_at(fd, 0, entries.data(), entries.size());
   if (done.error != 0) throw HostRefusal{name, "cannot write", done.error};
@@ -255,6 +249,11 @@ bool build_in_place(ByteSource& source, int count, const Target& target, LineObs
   const host::Opened created = host::create_beside(target.path, temporary);
   if (created.error != 0) throw HostRefusal{target.name, "cannot create", created.error};
   Descriptor fd(created.fd);
+  const auto discard = [&] {
+    fd.close();
+    host::remove_name(temporary);
+    host::remove_on_signal("");
+  };
   try {
     if (target.exists) {
       // The new file keeps the old one's permissions.
@@ -263,9 +262,7 @@ bool build_in_place(ByteSource& source, int count, const Target& target, LineObs
     }
     build_into(source, count, fd.get(), target.name, check);
     if (!accepted()) {
-      fd.close();
-      host::remove_name(temporary);
-      host::remove_on_signal("");
+      discard();
       return false;
     }
     if (const int error = host::sync_to_disk(fd.get()); error != 0)
@@ -276,11 +273,16 @@ bool build_in_place(ByteSource& source, int count, const Target& target, LineObs
     host::remove_on_signal("");
     return true;
   } catch (...) {
-    fd.close();
-    host::remove_name(temporary);
-    host::remove_on_signal("");
+    discard();
     throw;
   }
+}
+
+// The source as the request reads it: its bytes, or its UTF-8 characters
+// as code page 437 bytes (the decoder kept in decoded).
+ByteSource& as_requested(const BuildRequest& request, ByteSource& raw, std::optional<Utf8Source>& decoded) {
+  if (!request.utf8) return raw;
+  return decoded.emplace(raw);
 }
 
 // The build with the check made in the same reading of the source: the
@@ -302,7 +304,7 @@ int check_while_building(ByteSource& source, std::optional<std::uint64_t> size, 
   } catch (const RunFailure&) {
     // What stops the build (a line too long, an entry past what an offset
     // reaches) is an error of the check, told where it stands.
-    if (!summary && !accepted()) return not_built;
+    if (!accepted()) return not_built;
     throw;
   }
   if (!done) return not_built;
@@ -335,16 +337,17 @@ int run(const BuildRequest& request) {
   const std::optional<std::uint64_t> size =
       rereadable ? std::optional<std::uint64_t>(described.size) : std::nullopt;
   // With the count given, one reading of the source serves the check and
-  // the build (a count the table cannot take is the check's alone).
-  if (request.check && count && *count >= 0 && *count <= max_messages) {
+  // the build.
+  if (request.check && count) {
     std::optional<Utf8Source> decoded;
-    ByteSource& read = request.utf8 ? static_cast<ByteSource&>(decoded.emplace(from_host)) : from_host;
-    return check_while_building(read, size, *count, target, request, name);
+    return check_while_building(as_requested(request, from_host, decoded), size, *count, target, request,
+                                name);
   }
+  // Without it, the check (or the count of messages) reads first.
   std::optional<HostSource> from_copy;
   std::optional<SourceSummary> summary;
   Descriptor kept;
-  if (request.check || !count) {
+  if (!count) {
     std::optional<KeptSource> keeping;
     ByteSource* raw = &from_host;
     if (!rereadable) {
@@ -354,28 +357,28 @@ int run(const BuildRequest& request) {
       raw = &keeping.emplace(from_host, copy.fd, name);
     }
     std::optional<Utf8Source> decoded;
-    ByteSource& read = request.utf8 ? decoded.emplace(*raw) : *raw;
+    ByteSource& read = as_requested(request, *raw, decoded);
     long messages = 0;
     if (request.check) {
-      const SourceCheck check = check_source(read, size, count, name);
+      const SourceCheck check = check_source(read, size, std::nullopt, name);
       if (!report(check, request, name)) return not_built;
       messages = check.summary.messages;
       summary = check.summary;
     } else {
       messages = messages_of(read);
     }
-    if (!count && messages > max_messages) {
+    if (messages > max_messages) {
       throw Stop{shown_name(name) + ": error: the source has " + std::to_string(messages) +
                  " messages, more than the 64 a help file's table holds: give the count with -n"};
     }
-    if (!count) count = static_cast<int>(messages);
+    count = static_cast<int>(messages);
     if (const int error = host::rewind(rereadable ? source_fd : kept.get()); error != 0)
       throw HostRefusal{name, "cannot read", error};
     if (!rereadable) from_copy.emplace(kept.get(), name, described.char_device);
   }
   ByteSource& raw = from_copy ? static_cast<ByteSource&>(*from_copy) : from_host;
   std::optional<Utf8Source> decoded;
-  ByteSource& read = request.utf8 ? decoded.emplace(raw) : raw;
+  ByteSource& read = as_requested(request, raw, decoded);
   const Accept always = [] { return true; };
   if (target.to_stream) {
     build_to_stream(read, *count, target, nullptr, always);

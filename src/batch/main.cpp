@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "batch/batch_build.h"
+#include "charset/ascii.h"
 #include "format/help_format.h"
 #include "platform/standard_streams.h"
 
@@ -70,15 +71,6 @@ std::optional<int> count_of(const char* text) {
   return value;
 }
 
-bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-    if (x != b[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,9 +101,9 @@ int main(int argc, char** argv) {
         if (!request.count) return fail_usage(std::string("invalid count '") + optarg + "': give 0 to 64");
         break;
       case encoding_option:
-        if (same_letters(optarg, "utf-8") || same_letters(optarg, "utf8")) {
+        if (quillix::equal_ignoring_case(optarg, "utf-8") || quillix::equal_ignoring_case(optarg, "utf8")) {
           request.utf8 = true;
-        } else if (same_letters(optarg, "cp437")) {
+        } else if (quillix::equal_ignoring_case(optarg, "cp437")) {
           request.utf8 = false;
         } else {
           return fail_usage(std::string("invalid encoding '") + optarg + "': give cp437 or utf-8");

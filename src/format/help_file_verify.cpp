@@ -106,11 +106,7 @@ Verdict verify_help_file(ByteSource& help_file, std::optional<std::uint64_t> fil
       }
       built += bytes.size();
     });
-    for (const TableRecord& r : table_records(table, count)) {
-      const auto at = static_cast<std::size_t>(r.record - 1) * record_length_of_table;
-      built_table[at] = static_cast<char>(r.value & 0xFF);
-      built_table[at + 1] = static_cast<char>(r.value >> 8);
-    }
+    built_table = table_bytes(table, count);
   } catch (const OutgrowsFile&) {
     verdict.kind = Verdict::Kind::built_is_larger;
     verdict.file_size = *file_size;

@@ -61,15 +61,23 @@ std::vector<TableRecord> table_records(const MessageTable& table, int count) {
   return records;
 }
 
+std::string table_bytes(const MessageTable& table, int count) {
+  const std::vector<TableRecord> records = table_records(table, count);
+  std::string bytes(records.size() * record_length_of_table, '\0');
+  for (const TableRecord& r : records) {
+    const auto at = static_cast<std::size_t>(r.record - 1) * record_length_of_table;
+    bytes[at] = static_cast<char>(r.value & 0xFF);
+    bytes[at + 1] = static_cast<char>(r.value >> 8);
+  }
+  return bytes;
+}
+
 std::string build_image(ByteSource& source, std::int16_t count) {
   std::string image = placeholder_for(count);
   MessageTable table(static_cast<std::int16_t>(table_size(count)));
   copy_lines(source, table, [&](std::string_view bytes) { image.append(bytes); });
-  for (const TableRecord& r : table_records(table, count)) {
-    const auto at = static_cast<std::size_t>(r.record - 1) * record_length_of_table;
-    image[at] = static_cast<char>(r.value & 0xFF);
-    image[at + 1] = static_cast<char>(r.value >> 8);
-  }
+  const std::string table_part = table_bytes(table, count);
+  image.replace(0, table_part.size(), table_part);
   return image;
 }
 

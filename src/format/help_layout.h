@@ -37,6 +37,10 @@ void copy_lines(ByteSource& source, MessageTable& table, const std::function<voi
 // offset reaches raises "Overflow" before any record.
 std::vector<TableRecord> table_records(const MessageTable& table, int count);
 
+// The table pass's records as the bytes they put over the placeholder:
+// table_size(count) bytes, each 16-bit value low byte first.
+std::string table_bytes(const MessageTable& table, int count);
+
 // The whole help file the build makes from a help source with a count, or
 // the run failure it stops with.
 std::string build_image(ByteSource& source, std::int16_t count);

@@ -23,13 +23,8 @@ class MessageTable {
   // True when message k has a byte beyond what a 16-bit offset reaches.
   bool beyond_reach(int k) const;
 
-  // The figures without wrapping, for the checks of a source: how many
-  // marker lines there were, where message k starts and how long it is
-  // (k from 1 to 64), and the size of the whole help file.
+  // How many marker lines there were: the count of a build not given one.
   long marker_count() const { return marker_count_; }
-  long long true_offset(int k) const { return k >= 1 && k < slots ? true_offsets_[k] : 0; }
-  long long true_length(int k) const { return k >= 1 && k < slots ? true_lengths_[k] : 0; }
-  long long true_size() const { return true_position_; }
 
  private:
   static constexpr int slots = max_messages + 1;

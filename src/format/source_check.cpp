@@ -9,6 +9,8 @@
 #include "charset/ascii.h"
 #include "failure/run_failure.h"
 #include "format/help_format.h"
+#include "format/help_layout.h"
+#include "format/message_table.h"
 #include "format/screen_text.h"
 #include "format/source_reader.h"
 
@@ -361,15 +363,15 @@ SourceCheck SourceCheckPass::finish() { return state_->checker.finish(); }
 
 SourceCheck check_source(ByteSource& source, std::optional<std::uint64_t> size, std::optional<int> count,
                          const std::string& file) {
+  // The build's own reading of the lines, with nothing written.
   SourceCheckPass pass(source, size, count, file);
-  SourceReader reader(pass.source());
+  MessageTable table(0);
   try {
-    while (!reader.at_end()) pass.line_read(reader.read_line(), reader);
+    copy_lines(
+        pass.source(), table, [](std::string_view) {}, &pass);
   } catch (const RunFailure&) {
-    pass.line_too_long(reader);
-    return pass.finish();
+    // A line too long: the pass has its finding.
   }
-  pass.source_ended(reader);
   return pass.finish();
 }
 

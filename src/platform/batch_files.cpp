@@ -147,7 +147,7 @@ void remove_on_signal(const std::string& path) {
     struct sigaction action {};
     action.sa_handler = remove_and_end;
     sigemptyset(&action.sa_mask);
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
       // A signal ignored by whoever started the program stays ignored.
       struct sigaction before {};
       if (::sigaction(signal_number, &action, &before) == 0 && before.sa_handler == SIG_IGN)

@@ -57,8 +57,10 @@ int remove_name(const std::string& path);
 // Sets the file position back to the start.
 int rewind(int fd);
 
-// While a name is held here, an interrupt, a termination or a hang-up
-// removes it before the program ends as that signal ends it; SIGXFSZ is
+// While a name is held here, an interrupt, a termination, a hang-up or a
+// write to a pipe nobody reads any more (standard error's findings, which
+// the build prints while its help file is still beside the target) removes
+// it before the program ends as that signal ends it; SIGXFSZ is
 // ignored, so that a write past the file size limit fails with EFBIG.
 // Installs the handlers at the first call; an empty path releases the name.
 void remove_on_signal(const std::string& path);

@@ -421,6 +421,32 @@ TEST(QuillixBuild, ASignalDuringTheBuildRemovesTheTemporaryFile) {
   }
 }
 
+// With the count given, the findings go to standard error while the help
+// file is still beside its name: a pipe nobody reads any more ends the run
+// there, and the temporary file goes with it.
+TEST(QuillixBuild, AFindingWrittenToAClosedPipeLeavesNoTemporaryFile) {
+  TempDir dir;
+  write_file(dir.file("old.hlp"), "the old help file");
+  write_file(dir.file("src.txt"), "/1  Title\r\nabc\r\n");  // a warning
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  ::close(pipe_fds[0]);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGPIPE, SIG_DFL);
+    ::dup2(pipe_fds[1], 2);
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    ::execl(QUILLIX_BUILD, QUILLIX_BUILD, "-n", "1", "-o", "old.hlp", "src.txt", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipe_fds[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"old.hlp", "src.txt"}));
+  EXPECT_EQ(read_file(dir.file("old.hlp")), "the old help file");
+}
+
 TEST(QuillixBuild, UsageErrorsAreStatusTwoInGetoptsWords) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
       {{"--bogus", "src.txt"}, "quillix-build: unrecognized option '--bogus'\n"},
