@@ -94,55 +94,52 @@ void hand_written_pread(benchmark::State& state) {
   ::close(fd);
 }
 
-void qxh_message_in_place(benchmark::State& state) {
+// Every message in turn from a handle opened once, read as read(file, k,
+// length) reads it; the handle is closed whatever happens.
+template <typename Read>
+void each_message(benchmark::State& state, const char* what, Read read) {
   qxh_file* file = nullptr;
   if (qxh_open(help_file().path(), messages, &file) != QXH_OK) return fail(state, "qxh_open");
   unsigned k = 0;
   std::size_t bytes = 0;
   for (auto _ : state) {
     k = k % messages + 1;
-    const char* text = nullptr;
     std::size_t length = 0;
-    if (qxh_message(file, k, &text, &length) != QXH_OK) return fail(state, "qxh_message");
-    benchmark::DoNotOptimize(text);
+    if (read(file, k, length) != QXH_OK) {
+      fail(state, what);
+      break;
+    }
     bytes += length;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
   qxh_close(file);
+}
+
+void qxh_message_in_place(benchmark::State& state) {
+  each_message(state, "qxh_message", [](qxh_file* file, unsigned k, std::size_t& length) {
+    const char* text = nullptr;
+    const qxh_status status = qxh_message(file, k, &text, &length);
+    benchmark::DoNotOptimize(text);
+    return status;
+  });
 }
 
 void qxh_message_copied(benchmark::State& state) {
-  qxh_file* file = nullptr;
-  if (qxh_open(help_file().path(), messages, &file) != QXH_OK) return fail(state, "qxh_open");
-  char buffer[65536];
-  unsigned k = 0;
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    k = k % messages + 1;
-    std::size_t length = 0;
-    if (qxh_message_copy(file, k, buffer, sizeof buffer, &length) != QXH_OK) return fail(state, "copy");
+  static char buffer[65536];
+  each_message(state, "qxh_message_copy", [](qxh_file* file, unsigned k, std::size_t& length) {
+    const qxh_status status = qxh_message_copy(file, k, buffer, sizeof buffer, &length);
     benchmark::DoNotOptimize(buffer);
-    bytes += length;
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-  qxh_close(file);
+    return status;
+  });
 }
 
 void qxh_message_as_text(benchmark::State& state) {
-  qxh_file* file = nullptr;
-  if (qxh_open(help_file().path(), messages, &file) != QXH_OK) return fail(state, "qxh_open");
   static char buffer[4 * 65536];
-  unsigned k = 0;
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    k = k % messages + 1;
-    std::size_t length = 0;
-    if (qxh_message_text(file, k, buffer, sizeof buffer, &length) != QXH_OK) return fail(state, "text");
+  each_message(state, "qxh_message_text", [](qxh_file* file, unsigned k, std::size_t& length) {
+    const qxh_status status = qxh_message_text(file, k, buffer, sizeof buffer, &length);
     benchmark::DoNotOptimize(buffer);
-    bytes += length;
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-  qxh_close(file);
+    return status;
+  });
 }
 
 // One message from a file not yet open, as a help key pressed once does.
@@ -152,9 +149,11 @@ void hand_written_open_pread_close(benchmark::State& state) {
   for (auto _ : state) {
     k = k % messages + 1;
     const int fd = ::open(help_file().path(), O_RDONLY);
-    if (fd < 0 || pread_message(fd, k, buffer, sizeof buffer) < 0) return fail(state, "pread");
-    benchmark::DoNotOptimize(buffer);
+    if (fd < 0) return fail(state, "open");
+    const long read = pread_message(fd, k, buffer, sizeof buffer);
     ::close(fd);
+    if (read < 0) return fail(state, "pread");
+    benchmark::DoNotOptimize(buffer);
   }
 }
 
@@ -164,11 +163,11 @@ void qxh_open_message_close(benchmark::State& state) {
   for (auto _ : state) {
     k = k % messages + 1;
     qxh_file* file = nullptr;
-    if (qxh_open(help_file().path(), messages, &file) != QXH_OK ||
-        qxh_message_copy(file, k, buffer, sizeof buffer, nullptr) != QXH_OK)
-      return fail(state, "qxh_open");
-    benchmark::DoNotOptimize(buffer);
+    if (qxh_open(help_file().path(), messages, &file) != QXH_OK) return fail(state, "qxh_open");
+    const qxh_status status = qxh_message_copy(file, k, buffer, sizeof buffer, nullptr);
     qxh_close(file);
+    if (status != QXH_OK) return fail(state, "qxh_message_copy");
+    benchmark::DoNotOptimize(buffer);
   }
 }
 
