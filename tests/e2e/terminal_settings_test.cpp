@@ -61,6 +61,14 @@ class InTmux : public ::testing::Test {
     terminal_->type(text);
     terminal_->keys({"Enter"});
   }
+  // The run built the help file of one message and gave the terminal's
+  // modes back, and the shell after it has had its turn.
+  void expect_built_and_given_back() {
+    EXPECT_EQ(exit_status(), 0);
+    EXPECT_EQ(read_file(dir_.file("out.hlp")), help_file_of_one);
+    EXPECT_TRUE(modes_given_back());
+    ASSERT_TRUE(terminal_->wait_for_text("shell after the run"));
+  }
   void TearDown() override {
     if (terminal_) {
       EXPECT_EQ(read_file(dir_.file("help.txt")), source_text) << "the help source changed";
@@ -102,10 +110,7 @@ TEST_P(EveryTerminal, TheDialogueEditsRunsAndGivesTheTerminalBack) {
   terminal_->keys({"C-t"});
   ASSERT_TRUE(terminal_->wait_for_text("1       2"));
   answer("1");
-  EXPECT_EQ(exit_status(), 0);
-  EXPECT_EQ(read_file(dir_.file("out.hlp")), help_file_of_one);
-  EXPECT_TRUE(modes_given_back());
-  ASSERT_TRUE(terminal_->wait_for_text("shell after the run"));
+  ASSERT_NO_FATAL_FAILURE(expect_built_and_given_back());
   EXPECT_EQ(terminal_->row(7), "Enter number of help messages:1");
   for (const std::string& row : terminal_->screen()) {
     EXPECT_EQ(row.find("$<"), std::string::npos) << "padding shown: " << row;
@@ -171,10 +176,7 @@ TEST_P(SmallWindows, ScrollTheirOneRowAreaByClearingIt) {
   EXPECT_EQ(terminal_->screen(), w.at_the_second_prompt);
   answer("out.hlp");
   answer("1");
-  EXPECT_EQ(exit_status(), 0);
-  EXPECT_EQ(read_file(dir_.file("out.hlp")), help_file_of_one);
-  EXPECT_TRUE(modes_given_back());
-  ASSERT_TRUE(terminal_->wait_for_text("shell after the run"));
+  ASSERT_NO_FATAL_FAILURE(expect_built_and_given_back());
   EXPECT_EQ(terminal_->screen(), w.after_the_run);
 }
 
@@ -237,10 +239,7 @@ TEST_P(WithoutAScrollingRegion, TheAreaScrollsAndTheBottomRowStays) {
   answer(".txt");
   answer("out.hlp");
   answer("1");
-  EXPECT_EQ(exit_status(), 0);
-  EXPECT_EQ(read_file(dir_.file("out.hlp")), help_file_of_one);
-  EXPECT_TRUE(modes_given_back());
-  ASSERT_TRUE(terminal_->wait_for_text("shell after the run"));
+  ASSERT_NO_FATAL_FAILURE(expect_built_and_given_back());
   const std::vector<std::string> after = terminal_->screen();
   EXPECT_EQ(testing::row_of(after, 8), "Enter number of help messages:1");
   EXPECT_EQ(testing::row_of(after, 9), "shell after the run");
