@@ -192,15 +192,33 @@ long long bytes_read_by(pid_t pid) {
   return value;
 }
 
+// quillix-inspect with the arguments, split at blanks, made before a fork
+// so that the child only runs it.
+class InspectCommand {
+ public:
+  explicit InspectCommand(const std::string& arguments) {
+    std::istringstream split(arguments);
+    for (std::string word; split >> word;) words_.push_back(word);
+    argv_.push_back(const_cast<char*>("quillix-inspect"));
+    for (std::string& word : words_) argv_.push_back(word.data());
+    argv_.push_back(nullptr);
+  }
+  InspectCommand(const InspectCommand&) = delete;
+  InspectCommand& operator=(const InspectCommand&) = delete;
+  [[noreturn]] void exec() const {
+    ::execv(QUILLIX_INSPECT, argv_.data());
+    ::_exit(127);
+  }
+
+ private:
+  std::vector<std::string> words_;
+  std::vector<char*> argv_;
+};
+
 // Runs quillix-inspect in the directory, its output thrown away, and ends
 // it once it has read stop_after bytes if it has not ended by then.
 Usage usage_of(const std::string& directory, const std::string& arguments, long long stop_after) {
-  std::vector<std::string> words;
-  std::istringstream split(arguments);
-  for (std::string word; split >> word;) words.push_back(word);
-  std::vector<char*> argv{const_cast<char*>("quillix-inspect")};
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  const InspectCommand command(arguments);
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int null = ::open("/dev/null", O_WRONLY);
@@ -208,8 +226,7 @@ Usage usage_of(const std::string& directory, const std::string& arguments, long 
         ::chdir(directory.c_str()) != 0) {
       ::_exit(126);
     }
-    ::execv(QUILLIX_INSPECT, argv.data());
-    ::_exit(127);
+    command.exec();
   }
   Usage usage;
   for (;;) {
@@ -379,12 +396,7 @@ TEST_F(HelpAuthor, TheTableAsJsonParsesBack) {
 // the limit does not cut.
 Outcome run_with_output(const std::string& directory, const std::string& arguments, const std::string& output,
                         long output_limit) {
-  std::vector<std::string> words;
-  std::istringstream split(arguments);
-  for (std::string word; split >> word;) words.push_back(word);
-  std::vector<char*> argv{const_cast<char*>("quillix-inspect")};
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  const InspectCommand command(arguments);
   int errors[2];
   if (::pipe(errors) != 0) return {-1, "", "no pipe"};
   const pid_t pid = ::fork();
@@ -399,8 +411,7 @@ Outcome run_with_output(const std::string& directory, const std::string& argumen
       ::setrlimit(RLIMIT_FSIZE, &limit);
       std::signal(SIGXFSZ, SIG_IGN);
     }
-    ::execv(QUILLIX_INSPECT, argv.data());
-    ::_exit(127);
+    command.exec();
   }
   ::close(errors[1]);
   Outcome outcome{-1, "", ""};
