@@ -48,6 +48,8 @@ void InputFile::describe_descriptor() {
   }
 }
 
-Transferred InputFile::read_some(void* buffer, std::size_t size) { return read_waiting(fd_, buffer, size); }
+Transferred InputFile::read_some(void* buffer, std::size_t size) const {
+  return read_waiting(fd_, buffer, size);
+}
 
 }  // namespace quillix::host

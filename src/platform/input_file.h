@@ -36,7 +36,7 @@ class InputFile {
 
   // Up to size bytes from the current position: 0 bytes only at the end.
   // A descriptor left non-blocking by whoever opened it is waited on.
-  Transferred read_some(void* buffer, std::size_t size);
+  Transferred read_some(void* buffer, std::size_t size) const;
 
  private:
   InputFile(int fd, bool owned);
