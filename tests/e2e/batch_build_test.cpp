@@ -3,7 +3,6 @@
 // was, UTF-8 sources and their round trip through quillix-inspect, a
 // terminal that receives nothing, and a make session on the example.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -25,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/other_user.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -34,8 +34,6 @@ namespace {
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
-
-constexpr uid_t nobody = 65534;
 
 struct Outcome {
   int status = -1;  // -1 when ended by a signal
@@ -47,9 +45,9 @@ struct Outcome {
 struct How {
   std::vector<std::string> arguments{};
   std::string directory{};
-  std::string input{};        // standard input's bytes
-  long file_size_limit = -1;  // RLIMIT_FSIZE
-  bool as_nobody = false;     // as root, run as 65534; otherwise as the user
+  std::string input{};         // standard input's bytes
+  long file_size_limit = -1;   // RLIMIT_FSIZE
+  bool as_other_user = false;  // as root, run as nobody (65534); otherwise as the user
   std::string program = QUILLIX_BUILD;
 };
 
@@ -73,10 +71,7 @@ Outcome run_program(const How& how, const std::function<void(pid_t)>& during = {
       const rlimit limit{static_cast<rlim_t>(how.file_size_limit), static_cast<rlim_t>(how.file_size_limit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    if (how.as_nobody && ::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
-      ::_exit(125);
-    }
+    if (how.as_other_user) testing::become_other_user();
     std::vector<char*> argv{const_cast<char*>(how.program.c_str())};
     for (const std::string& a : how.arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -250,8 +245,8 @@ struct FailureCase {
   std::string name;
   std::function<void(const TempDir&)> prepare;
   std::vector<std::string> arguments;
-  std::string message;  // a part of standard error
-  bool as_nobody = false;
+  std::string message;         // a part of standard error
+  bool as_other_user = false;  // refusals root would not meet
   long file_size_limit = -1;
 };
 
@@ -366,8 +361,15 @@ std::vector<FailureCase> failure_cases() {
 }
 
 TEST(QuillixBuild, AFailedBuildLeavesTheOldHelpFileAndNoTemporaryFile) {
+  std::string why_not;
+  const std::string as_other_user = testing::runnable_by_other_user(QUILLIX_BUILD, why_not);
+  std::vector<std::string> not_run;
   for (const FailureCase& c : failure_cases()) {
     SCOPED_TRACE(c.name);
+    if (c.as_other_user && as_other_user.empty()) {
+      not_run.push_back(c.name);
+      continue;
+    }
     TempDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // open to the user the run may become
     write_file(dir.file("old.hlp"), "the old help file");
@@ -379,7 +381,8 @@ TEST(QuillixBuild, AFailedBuildLeavesTheOldHelpFileAndNoTemporaryFile) {
     const Outcome run = run_program({.arguments = c.arguments,
                                      .directory = dir.path(),
                                      .file_size_limit = c.file_size_limit,
-                                     .as_nobody = c.as_nobody});
+                                     .as_other_user = c.as_other_user,
+                                     .program = c.as_other_user ? as_other_user : QUILLIX_BUILD});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty());
@@ -389,6 +392,8 @@ TEST(QuillixBuild, AFailedBuildLeavesTheOldHelpFileAndNoTemporaryFile) {
     }
     EXPECT_EQ(after, before) << "every file as it was, and no file more";
   }
+  if (!not_run.empty())
+    GTEST_SKIP() << not_run.size() << " cases not run (" << not_run.front() << " …): " << why_not;
 }
 
 TEST(QuillixBuild, ASignalDuringTheBuildRemovesTheTemporaryFile) {

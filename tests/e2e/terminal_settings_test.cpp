@@ -10,6 +10,7 @@
 #include <csignal>
 #include <thread>
 
+#include "support/other_user.h"
 #include "support/run_program.h"
 #include "support/screen_rows.h"
 #include "support/temp_dir.h"
@@ -307,6 +308,8 @@ struct TheirKeyboard {
 class OutputRedirectedOnATerminalOfAnotherUser : public ::testing::TestWithParam<TheirKeyboard> {};
 
 TEST_P(OutputRedirectedOnATerminalOfAnotherUser, TakesTheAnswersAndGivesTheModesBack) {
+  std::string why_not;
+  if (testing::runnable_by_other_user(QUILLIX_PROGRAM, why_not).empty()) GTEST_SKIP() << why_not;
   TempDir dir;
   write_file(dir.file("help.txt"), source_text);
   ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);  // nobody writes the help file

@@ -1,7 +1,6 @@
 #include "support/run_program.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -17,6 +16,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "support/other_user.h"
 #include "support/temp_dir.h"
 
 namespace quillix::testing {
@@ -43,11 +43,12 @@ void record_status(int status, int& exit_status, int& signal) {
   if (WIFSIGNALED(status)) signal = WTERMSIG(status);
 }
 
-[[noreturn]] void exec_program(const std::vector<std::string>& arguments) {
+[[noreturn]] void exec_program(const std::vector<std::string>& arguments,
+                               const char* path = QUILLIX_PROGRAM) {
   std::vector<char*> argv{const_cast<char*>("quillix")};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  ::execv(QUILLIX_PROGRAM, argv.data());
+  ::execv(path, argv.data());
   ::_exit(127);
 }
 
@@ -67,9 +68,7 @@ void record_status(int status, int& exit_status, int& signal) {
 // Becomes a user who cannot open the terminal by its name; exits with 125
 // when that cannot be had.
 void leave_the_terminal_to_its_owner(const std::string& slave_name) {
-  if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-    ::_exit(125);
-  }
+  become_other_user();
   const int by_name = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY);
   if (by_name >= 0) ::_exit(125);
 }
@@ -238,6 +237,12 @@ PseudoTerminal::PseudoTerminal(const std::string& directory, const TerminalOptio
   if (options.terminal_of_another_user && ::geteuid() != 0 && ::fchmod(slave_, 0) != 0) {
     throw std::runtime_error("chmod of the terminal failed");
   }
+  // The other user runs a copy it can reach; a test checks first that
+  // there is one (runnable_by_other_user) and skips without it.
+  std::string why_not;
+  const std::string path =
+      options.terminal_of_another_user ? runnable_by_other_user(QUILLIX_PROGRAM, why_not) : QUILLIX_PROGRAM;
+  if (path.empty()) throw std::runtime_error(why_not);
   int job_pid[2];
   if (::pipe(job_pid) != 0) throw std::runtime_error("pipe failed");
 
@@ -285,7 +290,7 @@ PseudoTerminal::PseudoTerminal(const std::string& directory, const TerminalOptio
     }
     ::close(job_pid[1]);
     if (options.ignored_signal != 0) ::signal(options.ignored_signal, SIG_IGN);
-    exec_program(options.arguments);
+    exec_program(options.arguments, path.c_str());
   }
   ::close(job_pid[1]);
   if (read_only >= 0) ::close(read_only);
