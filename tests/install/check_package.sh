@@ -111,8 +111,9 @@ printf '/\r\nabc\r\n' > "$scratch/help.txt"
 "$scratch/root/usr/bin/quillix-build" -q -o "$scratch/built.hlp" "$scratch/help.txt" ||
   fail "the installed quillix-build did not build"
 cmp -s "$scratch/help.hlp" "$scratch/built.hlp" || fail "the installed quillix-build built another help file"
-zcat "$scratch/root/usr/share/doc/quillix/changelog.gz" | head -n 1 | grep -q "^quillix ($version) " ||
-  fail "the changelog's newest entry is not $version"
+newest="$(zcat "$scratch/root/usr/share/doc/quillix/changelog.gz")"
+newest="${newest%%$'\n'*}"
+[[ "$newest" == "quillix ($version) "* ]] || fail "the changelog's newest entry is not $version: $newest"
 
 # The symbols file names exactly what the library exports.
 dpkg-deb -e "${debs[1]}" "$scratch/control"

@@ -33,7 +33,11 @@ read -r -a build_flags <<< "${BUILD_FLAGS:-}"
   "${flags[@]}" -Wl,-rpath,"$libdir" -o "$scratch/show-help" || fail "show-help.c does not build"
 "${CXX:-c++}" -std=c++11 -Wall -Wextra -pedantic -Werror "${build_flags[@]}" "$source_dir/tests/reader/show_help_text.cpp" \
   "${flags[@]}" -Wl,-rpath,"$libdir" -o "$scratch/show-help-text" || fail "the C++ program does not build"
-ldd "$scratch/show-help" | grep -q "libquillix-help.so.1 => $libdir/" || fail "show-help loads $(ldd "$scratch/show-help")"
+# Each listing is taken whole before it is searched: a grep -q that stops at
+# its first match could make the lister die of SIGPIPE, and pipefail would
+# count that as a failure.
+loaded="$(ldd "$scratch/show-help")"
+grep -q "libquillix-help.so.1 => $libdir/" <<< "$loaded" || fail "show-help loads $loaded"
 
 library="$libdir/libquillix-help.so.1"
 soname="$(readelf -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
@@ -43,7 +47,10 @@ others="$(nm -D --defined-only "$library" | awk '{print $3}' | grep -v -E '^(qxh
 # The sanitizers bring the C++ runtime into a sanitized build's library.
 case "${BUILD_FLAGS:-}" in
   *-fsanitize*) ;;
-  *) ! readelf -d "$library" | grep -q 'NEEDED.*libstdc++' || fail "needs the C++ runtime" ;;
+  *)
+    dynamic="$(readelf -d "$library")"
+    ! grep -q 'NEEDED.*libstdc++' <<< "$dynamic" || fail "needs the C++ runtime"
+    ;;
 esac
 for page in "$build"/man/*.3; do
   warnings="$(groff -man -t -ww -z -Tutf8 "$page" 2>&1)"
