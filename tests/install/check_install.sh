@@ -23,6 +23,23 @@ for page in "$build"/man/*.1; do
   [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
 done
 
+# Every installed page, of both sections, carries the release's date and
+# version on its .TH line (groff is silent on an empty date).
+version="$(sed -n 's/^project(quillix VERSION \([0-9.]*\) .*/\1/p' "$source_dir/CMakeLists.txt")"
+release_date="$(sed -n "s/^## \\[$version\\] - \\([0-9-]*\\)\$/\\1/p" "$source_dir/CHANGELOG.md")"
+[ -n "$release_date" ] || { echo "CHANGELOG.md has no dated section for $version"; exit 1; }
+sections=""
+for page in "$scratch"/prefix/share/man/man*/*.gz; do
+  [ -L "$page" ] && continue  # a link to a page of its own
+  title="$(zcat "$page")"
+  title="$(grep -m 1 '^\.TH ' <<< "$title" || true)"
+  want="^\.TH [-A-Z_\\]+ [0-9] \"$release_date\" \"Quillix $version\" \"[A-Za-z ]+\"\$"
+  [[ "$title" =~ $want ]] || { echo "${page#"$scratch"/prefix/}: $title"; exit 1; }
+  base="${page%.gz}"
+  sections="$sections ${base##*.}"
+done
+[[ "$sections " == *" 1 "* && "$sections " == *" 3 "* ]] || { echo "manual pages read:$sections"; exit 1; }
+
 (cd "$build" && cpack -G DEB -B "$scratch/package" > /dev/null)
 deb="$(ls "$scratch"/package/quillix_*.deb)"
 depends="$(dpkg-deb -f "$deb" Depends)"
