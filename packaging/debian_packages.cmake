@@ -11,13 +11,16 @@ set(CPACK_DEBIAN_PACKAGE_SOURCE quillix)
 # line in front of every package's description.
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME quillix)
 set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
-# Two dependencies the scan of the programs' links does not find, named
-# here: quillix loads tinfo itself when it has a terminal; quillix-inspect
-# reads help files through libquillix-help, of this very version, which
-# dpkg-shlibdeps finds where it was built (it is installed nowhere yet)
-# without a shlibs file for it.
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "${TINFO_PACKAGE}, libquillix-help1 (= ${PROJECT_VERSION})")
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/src/reader)
+# Two dependencies the scan of the programs' links cannot give, named here
+# (packaging/cpack_project_config.cmake.in adds the scan's): quillix loads
+# tinfo itself when it has a terminal; quillix-inspect reads help files
+# through libquillix-help of this very version, which the scan leaves out,
+# so that it is named once whether or not a libquillix-help1 is installed
+# on the machine that builds the packages.
+set(QUILLIX_PROGRAMS_DEPENDS "${TINFO_PACKAGE}, libquillix-help1 (= ${PROJECT_VERSION})")
+set(QUILLIX_PROGRAM_FILES "$<TARGET_FILE:quillix>;$<TARGET_FILE:quillix-inspect>;$<TARGET_FILE:quillix-build>")
+set(QUILLIX_HELP_LIBRARY_DIR ${PROJECT_BINARY_DIR}/src/reader)
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS OFF)
 unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)
 
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libquillix-help1)

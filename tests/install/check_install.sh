@@ -12,11 +12,12 @@ trap 'rm -rf "$scratch"' EXIT
 cmake --install "$build" --prefix "$scratch/prefix" > /dev/null
 for file in bin/quillix bin/quillix-inspect bin/quillix-build share/man/man1/quillix.1.gz \
             share/man/man1/quillix-inspect.1.gz share/man/man1/quillix-build.1.gz \
-            share/doc/quillix/ledger.txt share/doc/quillix/ledger.hlp share/doc/quillix/LICENSE \
+            share/doc/quillix/examples/ledger.txt share/doc/quillix/examples/ledger.hlp \
+            share/doc/quillix/examples/Makefile share/doc/quillix/examples/show-help.c share/doc/quillix/LICENSE \
             share/doc/quillix/copyright share/doc/quillix/changelog.gz; do
   [ -f "$scratch/prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
-"$scratch/prefix/bin/quillix-inspect" "$scratch/prefix/share/doc/quillix/ledger.hlp" 5 > /dev/null
+"$scratch/prefix/bin/quillix-inspect" "$scratch/prefix/share/doc/quillix/examples/ledger.hlp" 5 > /dev/null
 
 for page in "$build"/man/*.1; do
   warnings="$(groff -man -t -ww -z -Tutf8 "$page" 2>&1)"
@@ -39,6 +40,21 @@ for page in "$scratch"/prefix/share/man/man*/*.gz; do
   sections="$sections ${base##*.}"
 done
 [[ "$sections " == *" 1 "* && "$sections " == *" 3 "* ]] || { echo "manual pages read:$sections"; exit 1; }
+
+# Each page's SEE ALSO names every other page (a link names no page of its own).
+for page in "$scratch"/prefix/share/man/man*/*.gz; do
+  [ -L "$page" ] && continue
+  text="$(zcat "$page")"
+  see_also="${text##*.SH SEE ALSO}"
+  for other in "$scratch"/prefix/share/man/man*/*.gz; do
+    [ -L "$other" ] || [ "$other" = "$page" ] && continue
+    base="${other##*/}"
+    base="${base%.gz}"
+    name="${base%.*}"
+    grep -q -F ".BR ${name//-/\\-} (${base##*.})" <<< "$see_also" ||
+      { echo "${page##*/}: SEE ALSO does not name $name(${base##*.})"; exit 1; }
+  done
+done
 
 (cd "$build" && cpack -G DEB -B "$scratch/package" > /dev/null)
 deb="$(ls "$scratch"/package/quillix_*.deb)"

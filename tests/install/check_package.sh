@@ -48,6 +48,10 @@ for package in "${packages[@]}"; do
   [ -f "$deb" ] || fail "no $name among $(ls "$scratch/one/package")"
   cmp -s "$deb" "$scratch/two/package/$name" || fail "the two builds of $package differ: $(cmp "$deb" "$scratch/two/package/$name")"
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$package version $(dpkg-deb -f "$deb" Version)"
+  # Each package it depends on is named once (a second, looser relation
+  # came from the scan where the library was installed).
+  named="$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | sort)"
+  [ -z "$(uniq -d <<< "$named")" ] || fail "$package depends twice on $(uniq -d <<< "$named"): $(dpkg-deb -f "$deb" Depends)"
   debs+=("$deb")
 done
 one="${debs[0]}"
@@ -87,14 +91,26 @@ esac
 
 # lintian: no error and no warning; the informational tags the README
 # lists are the only ones left.
-lintian_args=(--no-cfg --display-info)
+lintian_args=(--no-cfg --display-info --show-overrides)
 [ "$(id -u)" -ne 0 ] || lintian_args+=(--allow-root)
 tags="$(lintian "${lintian_args[@]}" "${debs[@]}" 2>&1 || true)"
 if grep -E '^[EW]: ' <<< "$tags"; then fail "lintian reports errors or warnings"; fi
+# The informational tags lintian shows are the rows of the README's table
+# of them, no more and no fewer; every override is used, and the README
+# names each tag overridden.
+shown="$(sed -n 's/^I: [^:]*: \([^ ]*\).*/\1/p' <<< "$tags" | sort -u)"
+[ -n "$shown" ] || fail "no informational tag read from lintian's output: $tags"
+! grep -q '^unused-override$' <<< "$shown" || fail "an override is not used: $(grep unused-override <<< "$tags")"
+explained="$(awk '/^\| tag \| why it stays \|$/ { table = 1; next }
+                  table && /^\|---/ { next }
+                  table && /^\| `/ { sub(/^\| `/, ""); sub(/`.*/, ""); print; next }
+                  table { exit }' README.md | sort -u)"
+[ "$shown" = "$explained" ] ||
+  fail "lintian shows: $(tr '\n' ' ' <<< "$shown"); the README's table explains: $(tr '\n' ' ' <<< "$explained")"
 while read -r tag; do
   [ -n "$tag" ] || continue
-  grep -q -F "\`$tag\`" README.md || fail "lintian reports $tag, which the README does not explain"
-done < <(sed -n 's/^I: [^ ]* [^ ]*: \([^ ]*\).*/\1/p' <<< "$tags" | sort -u)
+  grep -q -F "\`$tag\`" README.md || fail "the README does not say why $tag is overridden"
+done < <(sed -n 's/^O: [^:]*: \([^ ]*\).*/\1/p' <<< "$tags" | sort -u)
 
 # The installed programs run and carry the version.
 for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$scratch/root"; done
