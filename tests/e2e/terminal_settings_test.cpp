@@ -205,6 +205,169 @@ INSTANTIATE_TEST_SUITE_P(
              (info.param.rows == info.param.rows_at_start ? std::string() : "_after_a_resize");
     });
 
+// Characters from..from+count-1 of an answer typed as the digits 0 to 9
+// over and over.
+std::string digits(int from, int count) {
+  std::string text;
+  for (int i = from; i < from + count; ++i) text += static_cast<char>('0' + i % 10);
+  return text;
+}
+
+// One edit of a long answer, and the window after it: its rows from the
+// top (every row below them blank) and the cursor.
+struct Edit {
+  std::vector<std::string> keys{};  // keys by tmux's names
+  std::string typed{};              // then text typed as it stands
+  int columns = 0;                  // then, when not 0, the window resized to columns x rows
+  int rows = 0;
+  std::vector<std::string> screen{};
+  int cursor_row = 0;
+  int cursor_column = 0;
+};
+
+struct LongAnswer {
+  const char* name;
+  const char* term;
+  const char* source;  // a terminfo entry of the test's own; empty for an installed one
+  int columns;
+  int rows;
+  std::vector<Edit> edits;
+};
+
+void PrintTo(const LongAnswer& a, std::ostream* out) { *out << a.name; }
+
+class LongAnswersInSmallWindows : public InTmux, public ::testing::WithParamInterface<LongAnswer> {};
+
+// After every edit the window shows the row of the cursor and as much of
+// the answer's end as that leaves room for; rows whose start has scrolled
+// off come back, the prompt with them, when the cursor goes there; a resize
+// draws the answer again where it now stands.
+TEST_P(LongAnswersInSmallWindows, ShowTheCursorAndTheEndAfterEveryEdit) {
+  const LongAnswer& a = GetParam();
+  std::string environment = std::string("TERM=") + a.term + " LC_ALL=C.UTF-8";
+  if (*a.source != 0) {
+    const std::string terminfo = testing::compile_terminfo(dir_, a.source);
+    ASSERT_FALSE(terminfo.empty()) << read_file(dir_.file("tic.log"));
+    environment += " TERMINFO=" + terminfo;
+  }
+  start(environment, a.columns, a.rows);
+  ASSERT_TRUE(terminal_->wait_for_text("Enter source file:"));
+  int rows = a.rows;
+  for (const Edit& edit : a.edits) {
+    if (!edit.keys.empty()) terminal_->keys(edit.keys);
+    if (!edit.typed.empty()) terminal_->type(edit.typed);
+    if (edit.columns != 0) {
+      terminal_->resize(edit.columns, edit.rows);
+      rows = edit.rows;
+    }
+    std::vector<std::string> expected = edit.screen;
+    expected.resize(static_cast<std::size_t>(rows));
+    const std::string step =
+        edit.columns != 0 ? "the resize to " + std::to_string(edit.columns) + "x" + std::to_string(edit.rows)
+                          : (edit.keys.empty() ? "" : edit.keys.front() + " ") + edit.typed;
+    testing::wait_until([&] {
+      return terminal_->screen() == expected && terminal_->cursor_row() == edit.cursor_row &&
+             terminal_->cursor_column() == edit.cursor_column;
+    });
+    ASSERT_EQ(terminal_->screen(), expected) << "after " << step;
+    EXPECT_EQ(terminal_->cursor_row(), edit.cursor_row) << "after " << step;
+    EXPECT_EQ(terminal_->cursor_column(), edit.cursor_column) << "after " << step;
+  }
+}
+
+const std::vector<std::string> sixty_backspaces(60, "BSpace");
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, LongAnswersInSmallWindows,
+    ::testing::Values(
+        LongAnswer{
+            "two_rows",
+            "tmux-256color",
+            "",
+            80,
+            2,
+            {{.typed = digits(0, 100), .screen = {digits(62, 38)}, .cursor_row = 1, .cursor_column = 39},
+             {.keys = sixty_backspaces,
+              .screen = {"Enter source file:" + digits(0, 40)},
+              .cursor_row = 1,
+              .cursor_column = 59},
+             {.typed = "XYZ",
+              .screen = {"Enter source file:" + digits(0, 40) + "XYZ"},
+              .cursor_row = 1,
+              .cursor_column = 62},
+             {.keys = {"Enter"}, .screen = {"Enter target file:"}, .cursor_row = 1, .cursor_column = 19}}},
+        LongAnswer{
+            "one_row",
+            "tmux-256color",
+            "",
+            80,
+            1,
+            {{.typed = digits(0, 100), .screen = {digits(62, 38)}, .cursor_row = 1, .cursor_column = 39},
+             {.keys = sixty_backspaces,
+              .screen = {"Enter source file:" + digits(0, 40)},
+              .cursor_row = 1,
+              .cursor_column = 59},
+             {.typed = "XYZ",
+              .screen = {"Enter source file:" + digits(0, 40) + "XYZ"},
+              .cursor_row = 1,
+              .cursor_column = 62}}},
+        LongAnswer{
+            "three_rows_erased",
+            "tmux-256color",
+            "",
+            20,
+            3,
+            {{.typed = digits(0, 60),
+              .screen = {digits(22, 20), digits(42, 18)},
+              .cursor_row = 2,
+              .cursor_column = 19},
+             {.keys = {"Escape"}, .screen = {"Enter source file:"}, .cursor_row = 1, .cursor_column = 19},
+             {.typed = "abc", .screen = {"Enter source file:ab", "c"}, .cursor_row = 2, .cursor_column = 2}}},
+        LongAnswer{"three_rows_widened",
+                   "tmux-256color",
+                   "",
+                   20,
+                   3,
+                   {{.typed = digits(0, 90),
+                     .screen = {digits(62, 20), digits(82, 8)},
+                     .cursor_row = 2,
+                     .cursor_column = 9},
+                    {.columns = 80,
+                     .rows = 25,
+                     .screen = {"Enter source file:" + digits(0, 62), digits(62, 28)},
+                     .cursor_row = 2,
+                     .cursor_column = 29},
+                    {.keys = {"Home"},
+                     .typed = "X",
+                     .screen = {"Enter source file:X" + digits(1, 61), digits(62, 28)},
+                     .cursor_row = 1,
+                     .cursor_column = 20}}},
+        LongAnswer{"five_rows_widened_and_narrowed",
+                   "tmux-256color",
+                   "",
+                   40,
+                   5,
+                   {{.typed = digits(0, 200),
+                     .screen = {digits(62, 40), digits(102, 40), digits(142, 40), digits(182, 18)},
+                     .cursor_row = 4,
+                     .cursor_column = 19},
+                    {.columns = 132,
+                     .rows = 5,
+                     .screen = {"Enter source file:" + digits(0, 114), digits(114, 86)},
+                     .cursor_row = 2,
+                     .cursor_column = 87},
+                    {.keys = {"Home"},
+                     .screen = {"Enter source file:" + digits(0, 114), digits(114, 86)},
+                     .cursor_row = 1,
+                     .cursor_column = 19},
+                    {.columns = 40,
+                     .rows = 5,
+                     .screen = {"Enter source file:" + digits(0, 22), digits(22, 40), digits(62, 40),
+                                digits(102, 40)},
+                     .cursor_row = 1,
+                     .cursor_column = 19}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // An entry without a scrolling region keeps the bottom row out of the
 // scrolling by the other means it has: rows deleted and inserted, else the
 // whole screen scrolled and the bottom row drawn again, else the area drawn
