@@ -205,6 +205,12 @@ INSTANTIATE_TEST_SUITE_P(
              (info.param.rows == info.param.rows_at_start ? std::string() : "_after_a_resize");
     });
 
+// An entry that places its cursor and nothing more: automatic margins
+// without the delayed wrap, no clearing of a row.
+const char* const bare_entry =
+    "qx-bare|cursor addressing alone,\n\tam, cols#80, lines#24,\n\tbel=^G, cr=\\r,\n"
+    "\tcup=\\E[%i%p1%d;%p2%dH,\n";
+
 // Characters from..from+count-1 of an answer typed as the digits 0 to 9
 // over and over.
 std::string digits(int from, int count) {
@@ -365,7 +371,20 @@ INSTANTIATE_TEST_SUITE_P(
                      .screen = {"Enter source file:" + digits(0, 22), digits(22, 40), digits(62, 40),
                                 digits(102, 40)},
                      .cursor_row = 1,
-                     .cursor_column = 19}}}),
+                     .cursor_column = 19}}},
+        // Without a way to blank a row's end, the blanks that clear the
+        // window's one row reach its last cell too.
+        LongAnswer{
+            "one_row_without_clearing",
+            "qx-bare",
+            bare_entry,
+            80,
+            1,
+            {{.typed = digits(0, 62),
+              .screen = {"Enter source file:" + digits(0, 62)},
+              .cursor_row = 1,
+              .cursor_column = 80},
+             {.keys = {"Enter"}, .screen = {"Enter target file:"}, .cursor_row = 1, .cursor_column = 19}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An entry without a scrolling region keeps the bottom row out of the
@@ -418,9 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScrollingMeans{"qx-noscroll",
                        "qx-noscroll|tmux without a scrolling region or rows to delete and insert,\n"
                        "\tcsr@, dl@, dl1@, il@, il1@, indn@, rin@,\n\tuse=tmux-256color,\n"},
-        ScrollingMeans{"qx-bare",
-                       "qx-bare|cursor addressing alone,\n\tam, cols#80, lines#24,\n"
-                       "\tbel=^G, cr=\\r,\n\tcup=\\E[%i%p1%d;%p2%dH,\n"}),
+        ScrollingMeans{"qx-bare", bare_entry}),
     [](const auto& info) {
       std::string name = info.param.term;
       for (char& c : name) c = (c == '-') ? '_' : c;
