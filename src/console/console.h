@@ -17,9 +17,9 @@ class AnswerView;
 
 // The console of the dialogue: the screen operations, printing (to the
 // screen, or to standard output as bytes with CR LF line ends when it is
-// redirected) and the line entry. On a screen that is a line terminal the
-// answer's echo shows what needs no cursor movement. The orderly stop sees
-// it as its StopConsole.
+// redirected or a line terminal) and the line entry. On a screen that is a
+// line terminal the answer's echo shows what needs no cursor movement. The
+// orderly stop sees it as its StopConsole.
 class Console final : public StopConsole {
  public:
   Console(ConsoleFlags flags, ScreenModel& screen, host::KeySource& keys, OutputStream& out,
@@ -52,6 +52,10 @@ class Console final : public StopConsole {
   bool echo_on_screen() const { return flags_.input_is_console || flags_.output_is_console; }
   // The screen when it is a line terminal, which the screen model is not drawn on.
   LineTerminal* line_screen() const { return host_ != nullptr ? host_->line_screen() : nullptr; }
+  // Whether standard output is the screen the model is drawn on. Standard
+  // output on a line terminal is the console still, but it is written as
+  // bytes, as a redirected one is.
+  bool output_on_screen() const { return flags_.output_is_console && line_screen() == nullptr; }
   // Draws the screen again for a terminal that changed, with the answer
   // being typed when there is one.
   void follow_terminal(AnswerView* view = nullptr);

@@ -113,8 +113,8 @@ class RecordingLineTerminal final : public LineTerminal, public ConsoleHost {
   bool is_standard_output_;
 };
 
-// The keyboard a terminal, the screen a line terminal: the dialogue runs as
-// on a redirected output, and the echo shows what needs no cursor
+// The keyboard a terminal, the screen a line terminal: the dialogue is
+// written as on a redirected output, and the echo shows what needs no cursor
 // movement: characters added at the end as they come, any other change as
 // the whole line again on a new line.
 TEST(LineEntry, OnALineTerminalTheEchoShowsWhatNeedsNoCursorMovement) {
@@ -134,7 +134,7 @@ TEST(LineEntry, OnALineTerminalTheEchoShowsWhatNeedsNoCursorMovement) {
     NullSink sink;
     ScreenModel model(25, 80, sink);
     testing::ScriptedKeys keys;
-    Console console(ConsoleFlags{true, false}, model, keys, out, &line);
+    Console console(ConsoleFlags{true, c.screen_is_output}, model, keys, out, &line);
     console.print_text("Enter source file:");
     keys.type("hlp.txx\bt");
     keys.press(host::KeyEvent::named(host::KeyName::home));
@@ -159,7 +159,7 @@ TEST(LineEntry, TheDevicesWriteToTheLineTerminal) {
     NullSink sink;
     ScreenModel model(25, 80, sink);
     testing::ScriptedKeys keys;
-    Console console(ConsoleFlags{true, false}, model, keys, out, &line);
+    Console console(ConsoleFlags{true, screen_is_output}, model, keys, out, &line);
     console.write_screen("scrn\r\n");
     console.write_direct("cons\x1b");
     EXPECT_EQ(screen, screen_is_output ? "scrn\r\ncons\x1b" : "scrn\r\n");

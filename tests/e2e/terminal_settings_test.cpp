@@ -444,6 +444,78 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// A run that ends with the break or a failure, on a terminal whose
+// keyboard and screen are standard input and output, shows the key prompt
+// and waits for one key, whatever the terminal can draw: then the shell
+// goes on on the next row.
+struct KeyPromptEnding {
+  const char* term;
+  const char* source;                // a terminfo entry of the test's own; empty for an installed one
+  std::vector<std::string> answers;  // each followed by Enter
+  std::string typed;                 // then typed, and the break key
+  std::vector<std::string> rows;     // the screen from row 5 on
+  int status;
+};
+
+void PrintTo(const KeyPromptEnding& e, std::ostream* out) { *out << e.term; }
+
+class KeyPromptOnEveryTerminal : public InTmux, public ::testing::WithParamInterface<KeyPromptEnding> {};
+
+TEST_P(KeyPromptOnEveryTerminal, WaitsForOneKeyAndTheShellGoesOnOnTheNextRow) {
+  const KeyPromptEnding& e = GetParam();
+  std::string environment = std::string("TERM=") + e.term + " LC_ALL=C.UTF-8";
+  if (*e.source != 0) {
+    const std::string terminfo = testing::compile_terminfo(dir_, e.source);
+    ASSERT_FALSE(terminfo.empty()) << read_file(dir_.file("tic.log"));
+    environment += " TERMINFO=" + terminfo;
+  }
+  start(environment, 80, 25, "printf 'shell after the run'; ");
+  ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:"));
+  for (const std::string& text : e.answers) answer(text);
+  if (!e.typed.empty()) {
+    terminal_->type(e.typed);
+    terminal_->keys({"C-c"});
+  }
+  ASSERT_TRUE(terminal_->wait_for_text("Hit any key to return to system"));
+  const std::vector<std::string> screen = terminal_->screen();
+  EXPECT_EQ(
+      std::vector<std::string>(screen.begin() + 4, screen.begin() + 4 + static_cast<long>(e.rows.size())),
+      e.rows);
+  ::usleep(300'000);
+  EXPECT_FALSE(testing::file_exists(dir_.file("status"))) << "the run ended without a key";
+  // Keys pressed during the prompt's pause are thrown away: pressed until the run ends.
+  for (int i = 0; i < 100 && !testing::file_exists(dir_.file("status")); ++i) {
+    terminal_->keys({"Space"});
+    ::usleep(100'000);
+  }
+  EXPECT_EQ(exit_status(), e.status);
+  EXPECT_TRUE(modes_given_back());
+  EXPECT_TRUE(terminal_->wait_for_row(5 + static_cast<int>(e.rows.size()), "shell after the run"));
+}
+
+const std::vector<std::string> rows_after_the_break{"Enter source file:partial*Break*",
+                                                    "Hit any key to return to system"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, KeyPromptOnEveryTerminal,
+    ::testing::Values(KeyPromptEnding{"xterm-256color", "", {}, "partial", rows_after_the_break, 130},
+                      KeyPromptEnding{"dumb", "", {}, "partial", rows_after_the_break, 130},
+                      KeyPromptEnding{
+                          "qx-nocup",
+                          "qx-nocup|tmux without cursor addressing,\n\tcup@,\n\tuse=tmux-256color,\n",
+                          {"absent.txt", "out.hlp", "1"},
+                          "",
+                          {"Enter source file:absent.txt", "Enter target file:out.hlp",
+                           "Enter number of help messages:1", "",
+                           "File not found in module QUILLIX  at address 1E4C:007B", "",
+                           "Hit any key to return to system"},
+                          53}),
+    [](const auto& info) {
+      std::string name = info.param.term;
+      for (char& c : name) c = (c == '-') ? '_' : c;
+      return name;
+    });
+
 TEST_F(InTmux, WithOutputRedirectedTheKeysAreStillEditedAndTheTranscriptIsExact) {
   if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
   write_file(dir_.file("help.txt"), source_text);
