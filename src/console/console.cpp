@@ -103,15 +103,20 @@ void Console::write_screen(std::string_view bytes) {
 
 void Console::discard_typed_ahead() { keys_.discard_typed_ahead(); }
 
-void Console::follow_terminal(AnswerView* view) {
-  if (host_ == nullptr) return;
+bool Console::follow_terminal(AnswerView* view) {
+  if (host_ == nullptr) return false;
   const std::optional<WindowSize> change = host_->take_change();
-  if (!change) return;
+  if (!change) return false;
   if (view != nullptr) {
     view->resize_screen(change->rows, change->columns, editor_.line(), editor_.cursor());
   } else {
     screen_.resize(change->rows, change->columns);
   }
+  return true;
+}
+
+void Console::interrupted() {
+  if (follow_terminal()) screen_.finish(CursorShape::hidden);
 }
 
 void Console::wait_for_key() {
@@ -127,6 +132,9 @@ void Console::wait_for_key() {
 void Console::give_back() {
   if (given_back_) return;
   given_back_ = true;
+  // A continue or a resize since the last wait: the screen, and the cursor
+  // the shell goes on from, are where the model has them.
+  follow_terminal();
   screen_.blank_bottom_row();
   screen_.finish(CursorShape::hidden);
   if (host_ != nullptr) host_->restore();

@@ -7,6 +7,7 @@
 #include "console/screen_model.h"
 #include "console/stop_console.h"
 #include "platform/console_host.h"
+#include "platform/host_file.h"
 #include "platform/key_source.h"
 #include "platform/output_stream.h"
 
@@ -19,8 +20,9 @@ class AnswerView;
 // screen, or to standard output as bytes with CR LF line ends when it is
 // redirected or a line terminal) and the line entry. On a screen that is a
 // line terminal the answer's echo shows what needs no cursor movement. The
-// orderly stop sees it as its StopConsole.
-class Console final : public StopConsole {
+// orderly stop sees it as its StopConsole; a file's call that waits sees it
+// as its Interruptions, and the screen follows a changed terminal there.
+class Console final : public StopConsole, public host::Interruptions {
  public:
   Console(ConsoleFlags flags, ScreenModel& screen, host::KeySource& keys, OutputStream& out,
           ConsoleHost* host = nullptr);
@@ -48,6 +50,11 @@ class Console final : public StopConsole {
   // What the SCRN: device writes: the screen, whatever standard output is.
   void write_screen(std::string_view bytes);
 
+  // host::Interruptions: a call of the build that waits was interrupted by
+  // a signal, a continue after a stop or a new window size among them: the
+  // screen is drawn again for a terminal that changed.
+  void interrupted() override;
+
  private:
   bool echo_on_screen() const { return flags_.input_is_console || flags_.output_is_console; }
   // The screen when it is a line terminal, which the screen model is not drawn on.
@@ -57,8 +64,8 @@ class Console final : public StopConsole {
   // bytes, as a redirected one is.
   bool output_on_screen() const { return flags_.output_is_console && line_screen() == nullptr; }
   // Draws the screen again for a terminal that changed, with the answer
-  // being typed when there is one.
-  void follow_terminal(AnswerView* view = nullptr);
+  // being typed when there is one; false when it had not changed.
+  bool follow_terminal(AnswerView* view = nullptr);
   // The steps of read_answer_line. The next key and its meaning; nothing
   // for a change of the terminal.
   std::optional<Key> next_answer_key();

@@ -692,6 +692,37 @@ TEST_F(InTmux, AfterAStopAndAContinueTheScreenIsDrawnAgainWhole) {
   EXPECT_EQ(read_file(dir_.file("out.hlp")), help_file_of_one);
 }
 
+// Stopped while the build waits on its source (a FIFO nobody writes yet)
+// and continued with fg: the screen is drawn again at once, not at a key
+// that never comes, and after the build the shell goes on below the
+// dialogue, where the terminal's cursor is.
+TEST_F(InTmux, AStopWhileTheBuildWaitsIsDrawnAgainOnTheContinue) {
+  if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
+  write_file(dir_.file("help.txt"), source_text);
+  ASSERT_EQ(::mkfifo(dir_.file("fifo.txt").c_str(), 0600), 0);
+  terminal_ = std::make_unique<TmuxTerminal>(dir_.path(), "PS1='$ ' exec bash --norc --noprofile -i");
+  ASSERT_TRUE(terminal_->wait_for_text("$"));
+  terminal_->type("echo $$ > shell.pid; " QUILLIX_PROGRAM);
+  terminal_->keys({"Enter"});
+  ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:"));
+  answer("fifo.txt");
+  answer("out.hlp");
+  answer("1");
+  ASSERT_TRUE(terminal_->wait_for_row(7, "Enter number of help messages:1"));
+  ASSERT_EQ(std::system(("pkill -TSTP -P " + read_file(dir_.file("shell.pid"))).c_str()), 0);
+  ASSERT_TRUE(terminal_->wait_for_text("Stopped"));
+  terminal_->type("fg");
+  terminal_->keys({"Enter"});
+  EXPECT_TRUE(testing::wait_until([&] { return !testing::shows(terminal_->screen(), "Stopped"); }))
+      << "not drawn again on the continue";
+  EXPECT_EQ(terminal_->row(7), "Enter number of help messages:1");
+  EXPECT_EQ(terminal_->row(8), "");
+  // The source comes; the build completes and the run ends.
+  write_file(dir_.file("fifo.txt"), source_text);
+  EXPECT_TRUE(terminal_->wait_for_row(8, "$"));
+  EXPECT_EQ(read_file(dir_.file("out.hlp")), help_file_of_one);
+}
+
 TEST_F(InTmux, KeypadEnterAcceptsAndTheKeypadDigitsAreTyped) {
   start("TERM=xterm-256color");
   ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:"));
