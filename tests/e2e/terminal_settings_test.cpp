@@ -709,6 +709,8 @@ TEST_F(InTmux, AStopWhileTheBuildWaitsIsDrawnAgainOnTheContinue) {
   answer("out.hlp");
   answer("1");
   ASSERT_TRUE(terminal_->wait_for_row(7, "Enter number of help messages:1"));
+  // The answer taken, the cursor on the next row: the build waits.
+  ASSERT_TRUE(testing::wait_until([&] { return terminal_->cursor_row() == 8; }));
   ASSERT_EQ(std::system(("pkill -TSTP -P " + read_file(dir_.file("shell.pid"))).c_str()), 0);
   ASSERT_TRUE(terminal_->wait_for_text("Stopped"));
   terminal_->type("fg");
