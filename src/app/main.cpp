@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     screen.emplace(session->screen_size().rows, session->screen_size().columns, session->screen_sink());
     console.emplace(session->flags(), *screen, session->keys(), session->out(), session.get());
     devices.emplace(*console);
-    files.emplace(directories, &*devices);
+    files.emplace(directories, &*devices, &*console);
     ending.emplace(*console, *files);
   } catch (const std::bad_alloc&) {
     out_of_memory_at_start(session);

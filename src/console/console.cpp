@@ -46,7 +46,7 @@ void Console::clear_screen() {
 }
 
 void Console::print_text(std::string_view text) {
-  if (flags_.output_is_console) {
+  if (output_on_screen()) {
     screen_.write_text(text);
     screen_.finish(CursorShape::hidden);
   } else {
@@ -55,7 +55,7 @@ void Console::print_text(std::string_view text) {
 }
 
 void Console::print_line(std::string_view text) {
-  if (flags_.output_is_console) {
+  if (output_on_screen()) {
     const int room = screen_.columns() - screen_.cursor_column() + 1;
     if (screen_.cursor_column() != 1 && static_cast<int>(text.size()) > room) screen_.line_end();
     screen_.write_text(text);
@@ -69,7 +69,7 @@ void Console::print_line(std::string_view text) {
 }
 
 void Console::line_end() {
-  if (flags_.output_is_console) {
+  if (output_on_screen()) {
     screen_.line_end();
     screen_.finish(CursorShape::hidden);
   } else {
@@ -80,7 +80,7 @@ void Console::line_end() {
 void Console::beep() { out_.write("\a"); }
 
 void Console::write_direct(std::string_view bytes) {
-  if (flags_.output_is_console) {
+  if (output_on_screen()) {
     screen_.write_stream(bytes);
     screen_.finish(CursorShape::hidden);
   } else if (LineTerminal* line = line_screen(); line != nullptr && line->is_standard_output()) {
@@ -103,15 +103,20 @@ void Console::write_screen(std::string_view bytes) {
 
 void Console::discard_typed_ahead() { keys_.discard_typed_ahead(); }
 
-void Console::follow_terminal(AnswerView* view) {
-  if (host_ == nullptr) return;
+bool Console::follow_terminal(AnswerView* view) {
+  if (host_ == nullptr) return false;
   const std::optional<WindowSize> change = host_->take_change();
-  if (!change) return;
+  if (!change) return false;
   if (view != nullptr) {
     view->resize_screen(change->rows, change->columns, editor_.line(), editor_.cursor());
   } else {
     screen_.resize(change->rows, change->columns);
   }
+  return true;
+}
+
+void Console::interrupted() {
+  if (follow_terminal()) screen_.finish(CursorShape::hidden);
 }
 
 void Console::wait_for_key() {
@@ -127,6 +132,9 @@ void Console::wait_for_key() {
 void Console::give_back() {
   if (given_back_) return;
   given_back_ = true;
+  // A continue or a resize since the last wait: the screen, and the cursor
+  // the shell goes on from, are where the model has them.
+  follow_terminal();
   screen_.blank_bottom_row();
   screen_.finish(CursorShape::hidden);
   if (host_ != nullptr) host_->restore();
@@ -233,12 +241,12 @@ std::string Console::accept_answer(AnswerEcho& echo) {
     echo.show(editor_.line(), editor_.line().size());
     if (line_screen != nullptr) {
       if (!echoed_to_output) line_screen->write("\r\n");
-    } else if (!flags_.output_is_console) {
+    } else if (!output_on_screen()) {
       screen_.line_end();
     }
     screen_.finish(CursorShape::hidden);
   }
-  if (!flags_.output_is_console && !echoed_to_output) out_.write(editor_.line());
+  if (!output_on_screen() && !echoed_to_output) out_.write(editor_.line());
   return editor_.line();
 }
 

@@ -7,6 +7,7 @@
 #include "console/screen_model.h"
 #include "console/stop_console.h"
 #include "platform/console_host.h"
+#include "platform/host_file.h"
 #include "platform/key_source.h"
 #include "platform/output_stream.h"
 
@@ -17,10 +18,11 @@ class AnswerView;
 
 // The console of the dialogue: the screen operations, printing (to the
 // screen, or to standard output as bytes with CR LF line ends when it is
-// redirected) and the line entry. On a screen that is a line terminal the
-// answer's echo shows what needs no cursor movement. The orderly stop sees
-// it as its StopConsole.
-class Console final : public StopConsole {
+// redirected or a line terminal) and the line entry. On a screen that is a
+// line terminal the answer's echo shows what needs no cursor movement. The
+// orderly stop sees it as its StopConsole; a file's call that waits sees it
+// as its Interruptions, and the screen follows a changed terminal there.
+class Console final : public StopConsole, public host::Interruptions {
  public:
   Console(ConsoleFlags flags, ScreenModel& screen, host::KeySource& keys, OutputStream& out,
           ConsoleHost* host = nullptr);
@@ -48,13 +50,22 @@ class Console final : public StopConsole {
   // What the SCRN: device writes: the screen, whatever standard output is.
   void write_screen(std::string_view bytes);
 
+  // host::Interruptions: a call of the build that waits was interrupted by
+  // a signal, a continue after a stop or a new window size among them: the
+  // screen is drawn again for a terminal that changed.
+  void interrupted() override;
+
  private:
   bool echo_on_screen() const { return flags_.input_is_console || flags_.output_is_console; }
   // The screen when it is a line terminal, which the screen model is not drawn on.
   LineTerminal* line_screen() const { return host_ != nullptr ? host_->line_screen() : nullptr; }
+  // Whether standard output is the screen the model is drawn on. Standard
+  // output on a line terminal is the console still, but it is written as
+  // bytes, as a redirected one is.
+  bool output_on_screen() const { return flags_.output_is_console && line_screen() == nullptr; }
   // Draws the screen again for a terminal that changed, with the answer
-  // being typed when there is one.
-  void follow_terminal(AnswerView* view = nullptr);
+  // being typed when there is one; false when it had not changed.
+  bool follow_terminal(AnswerView* view = nullptr);
   // The steps of read_answer_line. The next key and its meaning; nothing
   // for a change of the terminal.
   std::optional<Key> next_answer_key();

@@ -129,11 +129,12 @@ class ScreenWriteDevice final : public BuiltInDevice {
 // A host node (printer or serial port) opened for the run.
 class NodeDevice : public BuiltInDevice {
  public:
-  NodeDevice(int fd, bool printer) : fd_(fd), printer_(printer) {}
+  NodeDevice(int fd, bool printer, host::Interruptions* interruptions)
+      : fd_(fd), interruptions_(interruptions), printer_(printer) {}
   ~NodeDevice() override { release(); }
 
   void write(const std::uint8_t* data, std::size_t size) override {
-    const host::Transferred written = host::write_all(fd_, data, size);
+    const host::Transferred written = host::write_all(fd_, data, size, interruptions_);
     if (written.error != 0) {
       raise_failure(failure_for_device_errno(
           printer_ ? DeviceOperation::printer_write : DeviceOperation::port_write, written.error));
@@ -144,6 +145,7 @@ class NodeDevice : public BuiltInDevice {
 
  protected:
   int fd_;
+  host::Interruptions* interruptions_;
 
  private:
   void release() {
@@ -156,7 +158,7 @@ class NodeDevice : public BuiltInDevice {
 // LPT1: to LPT3: printed; a record write is a bad record length.
 class PrinterDevice final : public NodeDevice {
  public:
-  explicit PrinterDevice(int fd) : NodeDevice(fd, true) {}
+  PrinterDevice(int fd, host::Interruptions* interruptions) : NodeDevice(fd, true, interruptions) {}
   void write_record(long, std::uint16_t) override { raise_failure(Failure::bad_record_length); }
 };
 
@@ -166,11 +168,12 @@ class PrinterDevice final : public NodeDevice {
 // number is a count of the value's bytes to send.
 class SerialDevice final : public NodeDevice {
  public:
-  SerialDevice(int fd, host::RawTerminal raw) : NodeDevice(fd, false), raw_(std::move(raw)) {}
+  SerialDevice(int fd, host::RawTerminal raw, host::Interruptions* interruptions)
+      : NodeDevice(fd, false, interruptions), raw_(std::move(raw)) {}
 
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
     if (size == 0) return 0;
-    const host::Transferred read = host::read_some(fd_, buffer, 1);
+    const host::Transferred read = host::read_some(fd_, buffer, 1, interruptions_);
     if (read.error != 0) raise_failure(failure_for_device_errno(DeviceOperation::port_read, read.error));
     return read.bytes;
   }
@@ -194,23 +197,26 @@ class SerialDevice final : public NodeDevice {
 
 // Opens a device node; a node that is missing or has no device behind it
 // makes the device unavailable.
-int open_node(const DeviceRow& row, host::Access access, bool without_waiting) {
-  const host::Opened opened =
-      without_waiting ? host::open_without_waiting(row.node, access) : host::open_path(row.node, access);
+int open_node(const DeviceRow& row, host::Access access, bool without_waiting,
+              host::Interruptions* interruptions) {
+  const host::Opened opened = without_waiting
+                                  ? host::open_without_waiting(row.node, access, interruptions)
+                                  : host::open_path(row.node, access, false, false, interruptions);
   if (opened.fd < 0) raise_failure(failure_for_device_errno(DeviceOperation::open, opened.error));
   return opened.fd;
 }
 
-std::unique_ptr<OpenFile> open_serial(const DeviceRow& row, const DeviceName& name, OpenPurpose purpose) {
+std::unique_ptr<OpenFile> open_serial(const DeviceRow& row, const DeviceName& name, OpenPurpose purpose,
+                                      host::Interruptions* interruptions) {
   const host::SerialLine line = parse_serial_options(name.options);
-  const int fd =
-      open_node(row, purpose == OpenPurpose::read ? host::Access::read : host::Access::write, true);
+  const int fd = open_node(row, purpose == OpenPurpose::read ? host::Access::read : host::Access::write, true,
+                           interruptions);
   std::optional<host::RawTerminal> raw = host::RawTerminal::enter(fd, line);
   if (!raw) {
     host::close_descriptor(fd);
     raise_failure(Failure::device_unavailable);
   }
-  return std::make_unique<SerialDevice>(fd, std::move(*raw));
+  return std::make_unique<SerialDevice>(fd, std::move(*raw), interruptions);
 }
 
 std::optional<Failure> refusal(const Refusals& refusals, OpenPurpose purpose) {
@@ -237,7 +243,8 @@ std::optional<DeviceName> device_named(std::string_view name) {
   return std::nullopt;
 }
 
-std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpose, DeviceOutput* console) {
+std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpose, DeviceOutput* console,
+                                      host::Interruptions* interruptions) {
   const DeviceRow& row = row_of(name.device);
   if (const std::optional<Failure> refused = refusal(row.refusals, purpose)) raise_failure(*refused);
   std::unique_ptr<OpenFile> file;
@@ -249,9 +256,10 @@ std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpos
     case Kind::console:
       file = std::make_unique<ScreenWriteDevice>(console, &DeviceOutput::write_console);
       break;
-    case Kind::serial: file = open_serial(row, name, purpose); break;
+    case Kind::serial: file = open_serial(row, name, purpose, interruptions); break;
     case Kind::printer:
-      file = std::make_unique<PrinterDevice>(open_node(row, host::Access::write, false));
+      file = std::make_unique<PrinterDevice>(open_node(row, host::Access::write, false, interruptions),
+                                             interruptions);
       break;
     case Kind::pipe: raise_failure(Failure::device_unavailable);
   }

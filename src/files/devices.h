@@ -7,7 +7,8 @@
 #include "files/open_file.h"
 
 namespace quillix::host {
-struct SerialLine;  // platform/raw_mode.h
+struct SerialLine;    // platform/raw_mode.h
+class Interruptions;  // platform/host_file.h
 }  // namespace quillix::host
 
 namespace quillix {
@@ -42,8 +43,10 @@ std::optional<DeviceName> device_named(std::string_view name);
 
 // Opens a built-in device for purpose, raising the failure its row of the
 // device table gives when it cannot be used so. SCRN: and CONS: write to
-// the console given (nowhere without one).
-std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpose, DeviceOutput* console);
+// the console given (nowhere without one); a port or a printer that keeps
+// its calls waiting follows the interruptions given.
+std::unique_ptr<OpenFile> open_device(const DeviceName& name, OpenPurpose purpose, DeviceOutput* console,
+                                      host::Interruptions* interruptions);
 
 // Whether the device is a serial port, which serves one open at a time.
 bool is_serial_port(Device device);

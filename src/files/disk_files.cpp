@@ -59,29 +59,31 @@ host::HostFile finish_open(int fd, bool exclusive, FileOperation op, const Ident
 
 }  // namespace
 
-host::HostFile open_for_reading(const std::string& path) {
-  const host::Opened opened = host::open_path(path, host::Access::read);
+host::HostFile open_for_reading(const std::string& path, host::Interruptions* interruptions) {
+  const host::Opened opened = host::open_path(path, host::Access::read, false, false, interruptions);
   if (opened.fd < 0) raise_open_failure(FileOperation::open_read, opened.error, path);
   return finish_open(opened.fd, false, FileOperation::open_read);
 }
 
-host::HostFile open_for_writing(const std::string& path, std::span<const host::FileIdentity> refused) {
-  const host::Opened opened = host::open_path(path, host::Access::write, true);
+host::HostFile open_for_writing(const std::string& path, std::span<const host::FileIdentity> refused,
+                                host::Interruptions* interruptions) {
+  const host::Opened opened = host::open_path(path, host::Access::write, true, false, interruptions);
   if (opened.fd < 0) raise_open_failure(FileOperation::open_write, opened.error, path);
   return finish_open(opened.fd, true, FileOperation::open_write, IdentityRule{refused, std::nullopt});
 }
 
-host::HostFile open_for_update(const std::string& path, std::optional<host::FileIdentity> expected) {
-  host::Opened opened = host::open_path(path, host::Access::read_write);
+host::HostFile open_for_update(const std::string& path, std::optional<host::FileIdentity> expected,
+                               host::Interruptions* interruptions) {
+  host::Opened opened = host::open_path(path, host::Access::read_write, false, false, interruptions);
   const int err = opened.error;
   if (opened.fd < 0 && refused_for_access(err)) {
-    opened = host::open_path(path, host::Access::write);
-    if (opened.fd < 0) opened = host::open_path(path, host::Access::read);
+    opened = host::open_path(path, host::Access::write, false, false, interruptions);
+    if (opened.fd < 0) opened = host::open_path(path, host::Access::read, false, false, interruptions);
   } else if (opened.fd < 0 && no_such_entry(err) && !parent_directory_missing(path)) {
     // Only a new file: a dangling link put in the name's place makes no
     // file where it points, and whatever appeared meanwhile is not taken:
     // its refusal is an access error like any other of this open.
-    opened = host::open_path(path, host::Access::read_write, true, true);
+    opened = host::open_path(path, host::Access::read_write, true, true, interruptions);
     if (opened.fd >= 0) return finish_open(opened.fd, true, FileOperation::open_update);
   }
   if (opened.fd < 0) raise_open_failure(FileOperation::open_update, opened.error, path);
@@ -97,10 +99,11 @@ constexpr int default_record_bytes = 128;
 
 // The operations on an open host file, each raising the failure its
 // refusal means; a file the disk is full for, or whose close failed, is
-// given up first.
+// given up first. A read or write that waits follows the interruptions.
 class HostDescriptor {
  public:
-  explicit HostDescriptor(host::HostFile file) : file_(file) {}
+  HostDescriptor(host::HostFile file, host::Interruptions* interruptions)
+      : file_(file), interruptions_(interruptions) {}
   HostDescriptor(const HostDescriptor&) = delete;
   HostDescriptor& operator=(const HostDescriptor&) = delete;
   ~HostDescriptor() { give_up(); }
@@ -108,7 +111,7 @@ class HostDescriptor {
   bool open() const { return file_.fd >= 0; }
 
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) const {
-    const host::Transferred read = host::read_some(file_.fd, buffer, size);
+    const host::Transferred read = host::read_some(file_.fd, buffer, size, interruptions_);
     if (read.error != 0) raise_failure(failure_for_errno(FileOperation::read, read.error));
     return read.bytes;
   }
@@ -116,7 +119,7 @@ class HostDescriptor {
   // Writes all bytes; when the disk takes fewer, what it took stays and the
   // file is given up before "Disk full" is raised.
   void write_all(const void* data, std::size_t size) {
-    const host::Transferred written = host::write_all(file_.fd, data, size);
+    const host::Transferred written = host::write_all(file_.fd, data, size, interruptions_);
     if (written.error == 0) return;
     const Failure failure = failure_for_errno(FileOperation::write, written.error);
     if (failure == Failure::disk_full) give_up();
@@ -127,7 +130,8 @@ class HostDescriptor {
   // record number.
   void write_at(long long position, const void* data, std::size_t size) const {
     if (position < 0) raise_failure(Failure::bad_record_number);
-    const host::Transferred written = host::write_all_at(file_.fd, static_cast<off_t>(position), data, size);
+    const host::Transferred written =
+        host::write_all_at(file_.fd, static_cast<off_t>(position), data, size, interruptions_);
     if (written.error != 0) raise_failure(failure_for_errno(FileOperation::write_record, written.error));
   }
 
@@ -153,6 +157,7 @@ class HostDescriptor {
 
  private:
   host::HostFile file_;
+  host::Interruptions* interruptions_;
 };
 
 // A regular file. Reads go through a large buffer (the reader's); writes are
@@ -160,8 +165,10 @@ class HostDescriptor {
 // 0 just before its first block goes out, or at its close.
 class DiskFile final : public OpenFile {
  public:
-  DiskFile(host::HostFile file, OpenPurpose purpose, int record_length)
-      : host_(file), cut_pending_(purpose == OpenPurpose::write), record_length_(record_length) {}
+  DiskFile(host::HostFile file, OpenPurpose purpose, int record_length, host::Interruptions* interruptions)
+      : host_(file, interruptions),
+        cut_pending_(purpose == OpenPurpose::write),
+        record_length_(record_length) {}
 
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
     return host_.read_some(buffer, size);
@@ -238,8 +245,8 @@ class DiskFile final : public OpenFile {
 // input ends when no byte comes for a second.
 class CharDeviceFile final : public OpenFile {
  public:
-  explicit CharDeviceFile(host::HostFile file)
-      : host_(file), raw_(file.terminal ? host::RawTerminal::enter(file.fd) : std::nullopt) {}
+  CharDeviceFile(host::HostFile file, host::Interruptions* interruptions)
+      : host_(file, interruptions), raw_(file.terminal ? host::RawTerminal::enter(file.fd) : std::nullopt) {}
 
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
     return host_.read_some(buffer, std::min<std::size_t>(size, 1));
@@ -281,18 +288,20 @@ class CharDeviceFile final : public OpenFile {
 std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose purpose,
                                          std::optional<int> record_length,
                                          std::span<const host::FileIdentity> open_identities,
-                                         std::optional<host::FileIdentity> expected) {
+                                         std::optional<host::FileIdentity> expected,
+                                         host::Interruptions* interruptions) {
   host::HostFile file;
   switch (purpose) {
-    case OpenPurpose::read: file = open_for_reading(path); break;
-    case OpenPurpose::write: file = open_for_writing(path, open_identities); break;
-    case OpenPurpose::record_update: file = open_for_update(path, expected); break;
+    case OpenPurpose::read: file = open_for_reading(path, interruptions); break;
+    case OpenPurpose::write: file = open_for_writing(path, open_identities, interruptions); break;
+    case OpenPurpose::record_update: file = open_for_update(path, expected, interruptions); break;
   }
   std::unique_ptr<OpenFile> opened;
   if (file.char_device) {
-    opened = std::make_unique<CharDeviceFile>(file);
+    opened = std::make_unique<CharDeviceFile>(file, interruptions);
   } else {
-    opened = std::make_unique<DiskFile>(file, purpose, record_length.value_or(default_record_bytes));
+    opened = std::make_unique<DiskFile>(file, purpose, record_length.value_or(default_record_bytes),
+                                        interruptions);
   }
   opened->set_identity(file.identity);
   return opened;

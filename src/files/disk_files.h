@@ -22,27 +22,32 @@ inline constexpr std::size_t write_block_size = 512;
 // descriptor that is one of the open files; the open for record update
 // refuses with "Path/File access error" an existing file that is not the
 // expected one.
+// Its calls that wait follow the interruptions given (none without).
 std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose purpose,
                                          std::optional<int> record_length,
                                          std::span<const host::FileIdentity> open_identities,
-                                         std::optional<host::FileIdentity> expected);
+                                         std::optional<host::FileIdentity> expected,
+                                         host::Interruptions* interruptions = nullptr);
 
 // The three opens of the build on a host path, each deciding what the
 // descriptor it got may be before anything is locked or changed, and
 // raising the failure a refusal means. A directory is an access error; a
-// lock held elsewhere a permission failure.
+// lock held elsewhere a permission failure. An open that waits (a FIFO)
+// follows the interruptions given.
 
 // An existing file for reading only, with a shared lock on a regular file.
-host::HostFile open_for_reading(const std::string& path);
+host::HostFile open_for_reading(const std::string& path, host::Interruptions* interruptions = nullptr);
 // A file for writing only, made when missing, not cut, with an exclusive
 // lock on a regular file. A descriptor that turns out to be one of the
 // refused files (an open file reached through a link or a swapped name) is
 // closed again with "File already open".
-host::HostFile open_for_writing(const std::string& path, std::span<const host::FileIdentity> refused);
+host::HostFile open_for_writing(const std::string& path, std::span<const host::FileIdentity> refused,
+                                host::Interruptions* interruptions = nullptr);
 // A file for reading and writing, falling back to writing only and then
 // reading only when access is refused. An existing file must be the
 // expected one when one is given, else "Path/File access error"; a missing
 // file is made empty, only as a new file.
-host::HostFile open_for_update(const std::string& path, std::optional<host::FileIdentity> expected);
+host::HostFile open_for_update(const std::string& path, std::optional<host::FileIdentity> expected,
+                               host::Interruptions* interruptions = nullptr);
 
 }  // namespace quillix

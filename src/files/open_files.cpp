@@ -26,15 +26,15 @@ void OpenFiles::open(int number, std::string_view name, OpenPurpose purpose, std
     if (is_serial_port(examined.device->device) && device_is_open(examined.device->device)) {
       raise_failure(Failure::file_already_open);
     }
-    files_[number] = open_device(*examined.device, purpose, console_);
+    files_[number] = open_device(*examined.device, purpose, console_, interruptions_);
     return;
   }
   if (!examined.on_current_drive) raise_failure(Failure::device_unavailable);
   if (purpose == OpenPurpose::write && designates_open_file(examined, files_)) {
     raise_failure(Failure::file_already_open);
   }
-  std::unique_ptr<OpenFile> file =
-      open_host_file(examined.host_path, purpose, record_length, open_identities(files_), expected);
+  std::unique_ptr<OpenFile> file = open_host_file(examined.host_path, purpose, record_length,
+                                                  open_identities(files_), expected, interruptions_);
   file->set_expanded_name(std::move(examined.expanded));
   files_[number] = std::move(file);
 }

@@ -17,9 +17,11 @@ inline constexpr int highest_file_number = 255;
 class OpenFiles {
  public:
   // SCRN: and CONS: write to the console given (nowhere without one).
-  // Names are looked up in the directories given.
-  explicit OpenFiles(const host::Directories& directories, DeviceOutput* console = nullptr)
-      : directories_(directories), console_(console) {}
+  // Names are looked up in the directories given. A call of the files that
+  // waits (a FIFO, a port) follows the interruptions given.
+  explicit OpenFiles(const host::Directories& directories, DeviceOutput* console = nullptr,
+                     host::Interruptions* interruptions = nullptr)
+      : directories_(directories), console_(console), interruptions_(interruptions) {}
   OpenFiles(const OpenFiles&) = delete;
   OpenFiles& operator=(const OpenFiles&) = delete;
 
@@ -49,6 +51,7 @@ class OpenFiles {
 
   const host::Directories& directories_;
   DeviceOutput* console_;
+  host::Interruptions* interruptions_;
   std::array<std::unique_ptr<OpenFile>, highest_file_number + 1> files_;
 };
 

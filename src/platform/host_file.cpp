@@ -16,9 +16,15 @@ int access_flags(Access access) {
   return access == Access::read ? O_RDONLY : access == Access::write ? O_WRONLY : O_RDWR;
 }
 
+// After a call came back with EINTR, before it is made again.
+void after_interruption(Interruptions* interruptions) {
+  if (interruptions != nullptr) interruptions->interrupted();
+}
+
 }  // namespace
 
-Opened open_path(const std::string& path, Access access, bool create, bool exclusive) {
+Opened open_path(const std::string& path, Access access, bool create, bool exclusive,
+                 Interruptions* interruptions) {
   int flags = access_flags(access);
   if (create) flags |= O_CREAT;
   if (exclusive) flags |= O_EXCL;
@@ -26,10 +32,11 @@ Opened open_path(const std::string& path, Access access, bool create, bool exclu
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0) return {fd, 0};
     if (errno != EINTR) return {-1, errno};
+    after_interruption(interruptions);
   }
 }
 
-Opened open_without_waiting(const std::string& path, Access access) {
+Opened open_without_waiting(const std::string& path, Access access, Interruptions* interruptions) {
   for (;;) {
     const int fd = ::open(path.c_str(), access_flags(access) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd >= 0) {
@@ -37,6 +44,7 @@ Opened open_without_waiting(const std::string& path, Access access) {
       return {fd, 0};
     }
     if (errno != EINTR) return {-1, errno};
+    after_interruption(interruptions);
   }
 }
 
@@ -64,11 +72,14 @@ int lock(int fd, bool exclusive) {
   }
 }
 
-Transferred read_some(int fd, void* buffer, std::size_t size) {
+Transferred read_some(int fd, void* buffer, std::size_t size, Interruptions* interruptions) {
   for (;;) {
     const ssize_t n = ::read(fd, buffer, size);
     if (n >= 0) return {static_cast<std::size_t>(n), 0};
-    if (errno == EINTR) continue;
+    if (errno == EINTR) {
+      after_interruption(interruptions);
+      continue;
+    }
     if (errno == EAGAIN) return {0, 0};
     return {0, errno};
   }
@@ -89,15 +100,20 @@ Transferred read_waiting(int fd, void* buffer, std::size_t size) {
 
 namespace {
 
-// Writes every byte, at a position or at the file position; async-signal-safe.
-Transferred write_each(int fd, const char* bytes, std::size_t size, std::optional<off_t> position) {
+// Writes every byte, at a position or at the file position;
+// async-signal-safe without interruptions to follow.
+Transferred write_each(int fd, const char* bytes, std::size_t size, std::optional<off_t> position,
+                       Interruptions* interruptions) {
   Transferred done;
   while (done.bytes < size) {
     const std::size_t left = size - done.bytes;
     const ssize_t n = position
                           ? ::pwrite(fd, bytes + done.bytes, left, *position + static_cast<off_t>(done.bytes))
                           : ::write(fd, bytes + done.bytes, left);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      after_interruption(interruptions);
+      continue;
+    }
     if (n <= 0) {
       done.error = n == 0 ? ENOSPC : errno;
       return done;
@@ -109,13 +125,15 @@ Transferred write_each(int fd, const char* bytes, std::size_t size, std::optiona
 
 }  // namespace
 
-// Async-signal-safe: the terminal is given back through it from a handler.
-Transferred write_all(int fd, const void* data, std::size_t size) {
-  return write_each(fd, static_cast<const char*>(data), size, std::nullopt);
+// Async-signal-safe without interruptions to follow: the terminal is given
+// back through it from a handler.
+Transferred write_all(int fd, const void* data, std::size_t size, Interruptions* interruptions) {
+  return write_each(fd, static_cast<const char*>(data), size, std::nullopt, interruptions);
 }
 
-Transferred write_all_at(int fd, off_t position, const void* data, std::size_t size) {
-  return write_each(fd, static_cast<const char*>(data), size, position);
+Transferred write_all_at(int fd, off_t position, const void* data, std::size_t size,
+                         Interruptions* interruptions) {
+  return write_each(fd, static_cast<const char*>(data), size, position, interruptions);
 }
 
 int cut(int fd) { return ::ftruncate(fd, 0) == 0 ? 0 : errno; }

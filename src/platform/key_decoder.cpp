@@ -131,6 +131,25 @@ KeyEvent key_for_csi(std::string_view parameters, char final_byte) {
   return KeyEvent::named(KeyName::unknown);
 }
 
+// The keys of the keypad in its application mode, by the final byte of
+// their ESC O forms (ESC ? on a VT52): Enter, the digits, the signs, the
+// point and the comma.
+std::optional<KeyEvent> keypad_key(char final_byte) {
+  if (final_byte == 'M') return KeyEvent::named(KeyName::keypad_enter);
+  static constexpr std::string_view keypad_finals = "pqrstuvwxyjklmnoX";
+  static constexpr std::string_view keypad_chars = "0123456789*+,-./=";
+  if (const auto at = keypad_finals.find(final_byte); at != std::string_view::npos) {
+    return KeyEvent::character(static_cast<std::uint8_t>(keypad_chars[at]));
+  }
+  return std::nullopt;
+}
+
+// Whether bytes are a keypad key's whole sequence in application mode.
+bool is_keypad_sequence(std::string_view bytes) {
+  return bytes.size() == 3 && bytes[0] == esc && (bytes[1] == 'O' || bytes[1] == '?') &&
+         keypad_key(bytes[2]).has_value();
+}
+
 // The key of an SS3 sequence (ESC O, optional modifier digits, final byte).
 KeyEvent key_for_ss3(std::string_view parameters, char final_byte) {
   // Old xterms put the modifier alone between ESC O and the final byte.
@@ -140,16 +159,9 @@ KeyEvent key_for_ss3(std::string_view parameters, char final_byte) {
   switch (final_byte) {
     case 'c': return named(KeyName::right, 5);  // rxvt Ctrl-Right
     case 'd': return named(KeyName::left, 5);   // rxvt Ctrl-Left
-    case 'M': return KeyEvent::named(KeyName::keypad_enter);
     default: break;
   }
-  // The keypad's application forms of its digits and signs.
-  static constexpr std::string_view keypad_finals = "pqrstuvwxyjkmno";
-  static constexpr std::string_view keypad_chars = "0123456789*+-./";
-  if (const auto at = keypad_finals.find(final_byte); at != std::string_view::npos) {
-    return KeyEvent::character(static_cast<std::uint8_t>(keypad_chars[at]));
-  }
-  return KeyEvent::named(KeyName::unknown);
+  return keypad_key(final_byte).value_or(KeyEvent::named(KeyName::unknown));
 }
 
 bool is_parameter_byte(char c) { return c >= 0x30 && c <= 0x3F; }
@@ -160,7 +172,11 @@ bool is_final_byte(char c) { return c >= 0x40 && c <= 0x7E; }
 
 KeyDecoder::KeyDecoder(std::vector<std::pair<std::string, KeyEvent>> declared, std::uint8_t erase_char,
                        bool utf8)
-    : declared_(std::move(declared)), erase_char_(erase_char), utf8_(utf8) {}
+    : declared_(std::move(declared)), erase_char_(erase_char), utf8_(utf8) {
+  // The keypad's keys are its own whatever the entry calls them: vt100 and
+  // vt52 declare the keypad's 4 to 8 as F5 to F9. The grammar reads them.
+  std::erase_if(declared_, [](const auto& sequence) { return is_keypad_sequence(sequence.first); });
+}
 
 std::optional<KeyEvent> KeyDecoder::next(bool more_may_come) {
   drop_rest_of_cut_sequence();
@@ -236,6 +252,7 @@ std::optional<KeyDecoder::Match> KeyDecoder::decode_escape(std::string_view byte
     return decode_csi(bytes, more_may_come);
   }
   if (second == 'O') return decode_ss3(bytes, more_may_come);
+  if (second == '?') return decode_vt52_keypad(bytes, more_may_come);
   if (second == esc) return decode_escape_prefix(bytes, more_may_come);
   // ESC before a printable byte: Alt with that character.
   if (static_cast<std::uint8_t>(second) >= 0x20 && static_cast<std::uint8_t>(second) < 0x7F) {
@@ -288,6 +305,18 @@ std::optional<KeyDecoder::Match> KeyDecoder::decode_ss3(std::string_view bytes, 
     return Match{KeyEvent::character('O', Modifiers{false, true, false}), 2};  // Alt-O
   }
   return Match{key_for_ss3(bytes.substr(2, i - 2), bytes[i]), i + 1};
+}
+
+// ESC ? and a keypad key's final byte: the VT52's keypad in its application
+// mode; with any other byte, Alt-? and that byte's key.
+std::optional<KeyDecoder::Match> KeyDecoder::decode_vt52_keypad(std::string_view bytes, bool more_may_come) {
+  const Match alt_question{KeyEvent::character('?', Modifiers{false, true, false}), 2};
+  if (bytes.size() == 2) {
+    if (more_may_come) return std::nullopt;
+    return alt_question;
+  }
+  if (const std::optional<KeyEvent> key = keypad_key(bytes[2])) return Match{*key, 3};
+  return alt_question;
 }
 
 // ESC ESC: Alt with the key of the sequence the second ESC starts.

@@ -13,9 +13,10 @@ namespace quillix::host {
 // Turns the bytes a terminal sends into named keys with their modifiers,
 // giving them no meaning: what a key does is the line editor's business. It
 // knows the sequences the terminfo entry declares and the common xterm,
-// VT220, rxvt, screen/tmux and Linux-console forms; CSI sequences are parsed
-// by their grammar, so that an unknown but complete one is consumed whole
-// as one unknown key.
+// VT220, VT52, rxvt, screen/tmux and Linux-console forms; CSI sequences are
+// parsed by their grammar, so that an unknown but complete one is consumed
+// whole as one unknown key. The keypad's application forms (ESC O and ESC ?
+// with its keys' final bytes) are its keys, whatever the entry calls them.
 class KeyDecoder {
  public:
   KeyDecoder(std::vector<std::pair<std::string, KeyEvent>> declared, std::uint8_t erase_char, bool utf8);
@@ -46,6 +47,7 @@ class KeyDecoder {
   static std::optional<Match> decode_linux_function(std::string_view bytes, bool more_may_come);
   static std::optional<Match> decode_csi(std::string_view bytes, bool more_may_come);
   static std::optional<Match> decode_ss3(std::string_view bytes, bool more_may_come);
+  static std::optional<Match> decode_vt52_keypad(std::string_view bytes, bool more_may_come);
   std::optional<Match> decode_escape_prefix(std::string_view bytes, bool more_may_come) const;
   std::optional<Match> decode_utf8(const std::string& bytes, bool more_may_come) const;
 

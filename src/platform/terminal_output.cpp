@@ -33,7 +33,11 @@ std::string TerminalOutput::area_region(int rows) const {
 
 std::string TerminalOutput::blanking(int row, int column) const {
   if (!caps_.clear_to_eol.empty()) return caps_.clear_to_eol;
-  const int last = row == rows_ && caps_.last_cell_scrolls() ? columns_ - 1 : columns_;
+  // Where writing the last row's last cell scrolls, that cell is left,
+  // except when the whole row of a one-row window is blanked: that scroll
+  // blanks it all the same.
+  const bool last_cell_kept = row == rows_ && caps_.last_cell_scrolls() && (rows_ > 1 || column > 1);
+  const int last = last_cell_kept ? columns_ - 1 : columns_;
   return std::string(static_cast<std::size_t>(std::max(last - column + 1, 0)), ' ');
 }
 

@@ -42,7 +42,8 @@ class TerminalOutput final : public TerminalSink {
   // The scrolling region set for a window of rows.
   std::string area_region(int rows) const;
   // What blanks a row from the cursor's column on: the entry's el, else
-  // blanks (short of the bottom row's last cell where writing it scrolls).
+  // blanks (short of the bottom row's last cell where writing it scrolls,
+  // but for the whole row of a one-row window).
   std::string blanking(int row, int column) const;
   void go_to(int row, int column);
   void hide_cursor();

@@ -276,10 +276,10 @@ void TerminalSession::open_screen(int screen_fd, const TerminalCapabilities& cap
   }
   if (!caps.addresses_cursor()) {
     // A terminal that cannot place its cursor cannot hold the screen: the
-    // dialogue runs there as on a redirected output, and the answers are
-    // shown on it as a line terminal shows them.
+    // dialogue is written there as plain text, and the answers are shown on
+    // it as a line terminal shows them. Standard output on it is the
+    // console still (the key prompt waits there as anywhere).
     line_screen_ = std::make_unique<LineTerminalOutput>(screen_fd, utf8, flags_.output_is_console);
-    flags_.output_is_console = false;
     sink_ = std::make_unique<NullSink>();
     return;
   }

@@ -17,14 +17,15 @@ class TerminalCapabilities;
 // input when that is open for writing, else /dev/tty, else none; never a
 // terminal opened by its name), the keyboard in raw mode or the redirected
 // standard input, and standard output. A terminal without cursor addressing
-// is a line screen, and standard output on it counts as redirected. Raw mode
-// is entered here and left here, on every way the run can end: the normal
-// restore; every signal whose default ends the process, crashes included
-// (restore, then die of the signal); and around a stop (left at SIGTSTP,
-// entered again at SIGCONT, or at once when the stop did not happen; the
-// screen is then drawn again whole). A signal ignored when the program
-// started stays ignored. A change of the window's size, or a continue, ends
-// the wait for a key even when it comes just before the wait begins.
+// is a line screen; the console flags say whether standard input and
+// output are the terminal, whatever it can draw. Raw mode is entered here
+// and left here, on every way the run can end: the normal restore; every
+// signal whose default ends the process, crashes included (restore, then
+// die of the signal); and around a stop (left at SIGTSTP, entered again at
+// SIGCONT, or at once when the stop did not happen; the screen is then
+// drawn again whole). A signal ignored when the program started stays
+// ignored. A change of the window's size, or a continue, ends the wait for
+// a key even when it comes just before the wait begins.
 class TerminalSession final : public ConsoleHost {
  public:
   static std::unique_ptr<TerminalSession> start();

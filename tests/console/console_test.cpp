@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "support/failure_of.h"
 #include "support/fake_console.h"
 #include "support/key_printers.h"
@@ -113,8 +115,8 @@ class RecordingLineTerminal final : public LineTerminal, public ConsoleHost {
   bool is_standard_output_;
 };
 
-// The keyboard a terminal, the screen a line terminal: the dialogue runs as
-// on a redirected output, and the echo shows what needs no cursor
+// The keyboard a terminal, the screen a line terminal: the dialogue is
+// written as on a redirected output, and the echo shows what needs no cursor
 // movement: characters added at the end as they come, any other change as
 // the whole line again on a new line.
 TEST(LineEntry, OnALineTerminalTheEchoShowsWhatNeedsNoCursorMovement) {
@@ -134,7 +136,7 @@ TEST(LineEntry, OnALineTerminalTheEchoShowsWhatNeedsNoCursorMovement) {
     NullSink sink;
     ScreenModel model(25, 80, sink);
     testing::ScriptedKeys keys;
-    Console console(ConsoleFlags{true, false}, model, keys, out, &line);
+    Console console(ConsoleFlags{true, c.screen_is_output}, model, keys, out, &line);
     console.print_text("Enter source file:");
     keys.type("hlp.txx\bt");
     keys.press(host::KeyEvent::named(host::KeyName::home));
@@ -159,11 +161,46 @@ TEST(LineEntry, TheDevicesWriteToTheLineTerminal) {
     NullSink sink;
     ScreenModel model(25, 80, sink);
     testing::ScriptedKeys keys;
-    Console console(ConsoleFlags{true, false}, model, keys, out, &line);
+    Console console(ConsoleFlags{true, screen_is_output}, model, keys, out, &line);
     console.write_screen("scrn\r\n");
     console.write_direct("cons\x1b");
     EXPECT_EQ(screen, screen_is_output ? "scrn\r\ncons\x1b" : "scrn\r\n");
     EXPECT_EQ(out.text, screen_is_output ? "" : "cons\x1b");
+  }
+}
+
+// A terminal that changed once, a continue after a stop or a new size,
+// while no key was awaited.
+class ChangedOnce final : public ConsoleHost {
+ public:
+  explicit ChangedOnce(WindowSize size) : change_(size) {}
+  std::optional<WindowSize> take_change() override { return std::exchange(change_, std::nullopt); }
+  void restore() override {}
+
+ private:
+  std::optional<WindowSize> change_;
+};
+
+// While the build runs the screen follows a changed terminal at a call of
+// the build that a signal interrupted, and at the latest when the console
+// is given back, so that the shell goes on from where the cursor really is.
+TEST(TerminalChange, IsFollowedWhereTheBuildWaitsAndAtTheEnd) {
+  for (const bool at_the_end : {false, true}) {
+    ChangedOnce host(WindowSize{10, 40});
+    NullSink sink;
+    ScreenModel model(25, 80, sink);
+    testing::ScriptedKeys keys;
+    testing::StringOutput out;
+    Console console(on_console, model, keys, out, &host);
+    console.print_line("Enter number of help messages:1");
+    if (at_the_end) {
+      console.give_back();
+    } else {
+      console.interrupted();
+    }
+    EXPECT_EQ(model.rows(), 10) << at_the_end;
+    EXPECT_EQ(model.columns(), 40) << at_the_end;
+    EXPECT_EQ(model.row_text(1), "Enter number of help messages:1") << at_the_end;
   }
 }
 

@@ -118,6 +118,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, TerminalSequences,
 TEST(KeyBindings, KeypadEnterIsEnterAndCtrlJDoesNothing) {
   EXPECT_EQ(decode("\x1bOM\n"), (std::vector<Key>{k(KeyCode::enter), k(KeyCode::line_feed)}));
   EXPECT_EQ(decode("\x1bOq\x1bOn"), (std::vector<Key>{Key::character('1'), Key::character('.')}));
+  // A VT52's keypad.
+  EXPECT_EQ(decode("\x1b?M\x1b?q\x1b?n"),
+            (std::vector<Key>{k(KeyCode::enter), Key::character('1'), Key::character('.')}));
 }
 
 struct ByteCase {

@@ -205,6 +205,48 @@ INSTANTIATE_TEST_SUITE_P(Entries, FewCapabilitiesTerminal,
                            return name;
                          });
 
+// The keypad, switched to its application mode where the entry can: its
+// Enter accepts an answer and its digits and point are typed, in each
+// terminal's own sequences (vt100 and vt52 declare keypad 4 as F5).
+struct Keypad {
+  const char* term;
+  std::string keypad_on;  // the entry's smkx
+  std::string enter;
+  std::string point;
+  std::string one;
+  std::string four;
+};
+
+void PrintTo(const Keypad& keypad, std::ostream* out) { *out << keypad.term; }
+
+class KeypadOfEntry : public ::testing::TestWithParam<Keypad> {};
+
+TEST_P(KeypadOfEntry, EntersItsCharactersAndAcceptsTheAnswer) {
+  const Keypad& keypad = GetParam();
+  TempDir dir;
+  write_file(dir.file("help.txt"), "/\r\nabc\r\n");
+  testing::PseudoTerminal terminal(dir.path(), keypad.term);
+  const std::string screen = terminal.read_until("Enter source file:");
+  ASSERT_NE(screen.find("Enter source file:"), std::string::npos);
+  EXPECT_NE(screen.find(keypad.keypad_on), std::string::npos) << "the keypad not switched";
+  terminal.type("help" + keypad.point + "txt" + keypad.enter + "out" + keypad.four + keypad.point + "hlp" +
+                keypad.enter + keypad.one + keypad.enter);
+  const testing::TerminalRun run = terminal.finish(screen);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(read_file(dir.file("out4.hlp")), std::string("\x07\x00\x03\x00", 4) + "/\r\nabc\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, KeypadOfEntry,
+    ::testing::Values(Keypad{"xterm-256color", "\x1b[?1h\x1b=", "\x1bOM", "\x1bOn", "\x1bOq", "\x1bOt"},
+                      Keypad{"vt100", "\x1b[?1h\x1b=", "\x1bOM", "\x1bOn", "\x1bOq", "\x1bOt"},
+                      Keypad{"vt52", "\x1b=", "\x1b?M", "\x1b?n", "\x1b?q", "\x1b?t"}),
+    [](const auto& info) {
+      std::string name = info.param.term;
+      for (char& c : name) c = (c == '-') ? '_' : c;
+      return name;
+    });
+
 // The cursor's shape given back is the terminal's own default, not the
 // block: the entry's Se, else Ss with 0 (the user's default shape), and
 // nothing on a terminal whose shape was never set.

@@ -206,6 +206,188 @@ INSTANTIATE_TEST_SUITE_P(
              (info.param.rows == info.param.rows_at_start ? std::string() : "_after_a_resize");
     });
 
+// An entry that places its cursor and nothing more: automatic margins
+// without the delayed wrap, no clearing of a row.
+const char* const bare_entry =
+    "qx-bare|cursor addressing alone,\n\tam, cols#80, lines#24,\n\tbel=^G, cr=\\r,\n"
+    "\tcup=\\E[%i%p1%d;%p2%dH,\n";
+
+// Characters from..from+count-1 of an answer typed as the digits 0 to 9
+// over and over.
+std::string digits(int from, int count) {
+  std::string text;
+  for (int i = from; i < from + count; ++i) text += static_cast<char>('0' + i % 10);
+  return text;
+}
+
+// One edit of a long answer, and the window after it: its rows from the
+// top (every row below them blank) and the cursor.
+struct Edit {
+  std::vector<std::string> keys{};  // keys by tmux's names
+  std::string typed{};              // then text typed as it stands
+  int columns = 0;                  // then, when not 0, the window resized to columns x rows
+  int rows = 0;
+  std::vector<std::string> screen{};
+  int cursor_row = 0;
+  int cursor_column = 0;
+};
+
+struct LongAnswer {
+  const char* name;
+  const char* term;
+  const char* source;  // a terminfo entry of the test's own; empty for an installed one
+  int columns;
+  int rows;
+  std::vector<Edit> edits;
+};
+
+void PrintTo(const LongAnswer& a, std::ostream* out) { *out << a.name; }
+
+class LongAnswersInSmallWindows : public InTmux, public ::testing::WithParamInterface<LongAnswer> {};
+
+// After every edit the window shows the row of the cursor and as much of
+// the answer's end as that leaves room for; rows whose start has scrolled
+// off come back, the prompt with them, when the cursor goes there; a resize
+// draws the answer again where it now stands.
+TEST_P(LongAnswersInSmallWindows, ShowTheCursorAndTheEndAfterEveryEdit) {
+  const LongAnswer& a = GetParam();
+  std::string environment = std::string("TERM=") + a.term + " LC_ALL=C.UTF-8";
+  if (*a.source != 0) {
+    const std::string terminfo = testing::compile_terminfo(dir_, a.source);
+    ASSERT_FALSE(terminfo.empty()) << read_file(dir_.file("tic.log"));
+    environment += " TERMINFO=" + terminfo;
+  }
+  start(environment, a.columns, a.rows);
+  ASSERT_TRUE(terminal_->wait_for_text("Enter source file:"));
+  int rows = a.rows;
+  for (const Edit& edit : a.edits) {
+    if (!edit.keys.empty()) terminal_->keys(edit.keys);
+    if (!edit.typed.empty()) terminal_->type(edit.typed);
+    if (edit.columns != 0) {
+      terminal_->resize(edit.columns, edit.rows);
+      rows = edit.rows;
+    }
+    std::vector<std::string> expected = edit.screen;
+    expected.resize(static_cast<std::size_t>(rows));
+    const std::string step =
+        edit.columns != 0 ? "the resize to " + std::to_string(edit.columns) + "x" + std::to_string(edit.rows)
+                          : (edit.keys.empty() ? "" : edit.keys.front() + " ") + edit.typed;
+    testing::wait_until([&] {
+      return terminal_->screen() == expected && terminal_->cursor_row() == edit.cursor_row &&
+             terminal_->cursor_column() == edit.cursor_column;
+    });
+    ASSERT_EQ(terminal_->screen(), expected) << "after " << step;
+    EXPECT_EQ(terminal_->cursor_row(), edit.cursor_row) << "after " << step;
+    EXPECT_EQ(terminal_->cursor_column(), edit.cursor_column) << "after " << step;
+  }
+}
+
+const std::vector<std::string> sixty_backspaces(60, "BSpace");
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, LongAnswersInSmallWindows,
+    ::testing::Values(
+        LongAnswer{
+            "two_rows",
+            "tmux-256color",
+            "",
+            80,
+            2,
+            {{.typed = digits(0, 100), .screen = {digits(62, 38)}, .cursor_row = 1, .cursor_column = 39},
+             {.keys = sixty_backspaces,
+              .screen = {"Enter source file:" + digits(0, 40)},
+              .cursor_row = 1,
+              .cursor_column = 59},
+             {.typed = "XYZ",
+              .screen = {"Enter source file:" + digits(0, 40) + "XYZ"},
+              .cursor_row = 1,
+              .cursor_column = 62},
+             {.keys = {"Enter"}, .screen = {"Enter target file:"}, .cursor_row = 1, .cursor_column = 19}}},
+        LongAnswer{
+            "one_row",
+            "tmux-256color",
+            "",
+            80,
+            1,
+            {{.typed = digits(0, 100), .screen = {digits(62, 38)}, .cursor_row = 1, .cursor_column = 39},
+             {.keys = sixty_backspaces,
+              .screen = {"Enter source file:" + digits(0, 40)},
+              .cursor_row = 1,
+              .cursor_column = 59},
+             {.typed = "XYZ",
+              .screen = {"Enter source file:" + digits(0, 40) + "XYZ"},
+              .cursor_row = 1,
+              .cursor_column = 62}}},
+        LongAnswer{
+            "three_rows_erased",
+            "tmux-256color",
+            "",
+            20,
+            3,
+            {{.typed = digits(0, 60),
+              .screen = {digits(22, 20), digits(42, 18)},
+              .cursor_row = 2,
+              .cursor_column = 19},
+             {.keys = {"Escape"}, .screen = {"Enter source file:"}, .cursor_row = 1, .cursor_column = 19},
+             {.typed = "abc", .screen = {"Enter source file:ab", "c"}, .cursor_row = 2, .cursor_column = 2}}},
+        LongAnswer{"three_rows_widened",
+                   "tmux-256color",
+                   "",
+                   20,
+                   3,
+                   {{.typed = digits(0, 90),
+                     .screen = {digits(62, 20), digits(82, 8)},
+                     .cursor_row = 2,
+                     .cursor_column = 9},
+                    {.columns = 80,
+                     .rows = 25,
+                     .screen = {"Enter source file:" + digits(0, 62), digits(62, 28)},
+                     .cursor_row = 2,
+                     .cursor_column = 29},
+                    {.keys = {"Home"},
+                     .typed = "X",
+                     .screen = {"Enter source file:X" + digits(1, 61), digits(62, 28)},
+                     .cursor_row = 1,
+                     .cursor_column = 20}}},
+        LongAnswer{"five_rows_widened_and_narrowed",
+                   "tmux-256color",
+                   "",
+                   40,
+                   5,
+                   {{.typed = digits(0, 200),
+                     .screen = {digits(62, 40), digits(102, 40), digits(142, 40), digits(182, 18)},
+                     .cursor_row = 4,
+                     .cursor_column = 19},
+                    {.columns = 132,
+                     .rows = 5,
+                     .screen = {"Enter source file:" + digits(0, 114), digits(114, 86)},
+                     .cursor_row = 2,
+                     .cursor_column = 87},
+                    {.keys = {"Home"},
+                     .screen = {"Enter source file:" + digits(0, 114), digits(114, 86)},
+                     .cursor_row = 1,
+                     .cursor_column = 19},
+                    {.columns = 40,
+                     .rows = 5,
+                     .screen = {"Enter source file:" + digits(0, 22), digits(22, 40), digits(62, 40),
+                                digits(102, 40)},
+                     .cursor_row = 1,
+                     .cursor_column = 19}}},
+        // Without a way to blank a row's end, the blanks that clear the
+        // window's one row reach its last cell too.
+        LongAnswer{
+            "one_row_without_clearing",
+            "qx-bare",
+            bare_entry,
+            80,
+            1,
+            {{.typed = digits(0, 62),
+              .screen = {"Enter source file:" + digits(0, 62)},
+              .cursor_row = 1,
+              .cursor_column = 80},
+             {.keys = {"Enter"}, .screen = {"Enter target file:"}, .cursor_row = 1, .cursor_column = 19}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // An entry without a scrolling region keeps the bottom row out of the
 // scrolling by the other means it has: rows deleted and inserted, else the
 // whole screen scrolled and the bottom row drawn again, else the area drawn
@@ -256,9 +438,79 @@ INSTANTIATE_TEST_SUITE_P(
         ScrollingMeans{"qx-noscroll",
                        "qx-noscroll|tmux without a scrolling region or rows to delete and insert,\n"
                        "\tcsr@, dl@, dl1@, il@, il1@, indn@, rin@,\n\tuse=tmux-256color,\n"},
-        ScrollingMeans{"qx-bare",
-                       "qx-bare|cursor addressing alone,\n\tam, cols#80, lines#24,\n"
-                       "\tbel=^G, cr=\\r,\n\tcup=\\E[%i%p1%d;%p2%dH,\n"}),
+        ScrollingMeans{"qx-bare", bare_entry}),
+    [](const auto& info) {
+      std::string name = info.param.term;
+      for (char& c : name) c = (c == '-') ? '_' : c;
+      return name;
+    });
+
+// A run that ends with the break or a failure, on a terminal whose
+// keyboard and screen are standard input and output, shows the key prompt
+// and waits for one key, whatever the terminal can draw: then the shell
+// goes on on the next row.
+struct KeyPromptEnding {
+  const char* term;
+  const char* source;                // a terminfo entry of the test's own; empty for an installed one
+  std::vector<std::string> answers;  // each followed by Enter
+  std::string typed;                 // then typed, and the break key
+  std::vector<std::string> rows;     // the screen from row 5 on
+  int status;
+};
+
+void PrintTo(const KeyPromptEnding& e, std::ostream* out) { *out << e.term; }
+
+class KeyPromptOnEveryTerminal : public InTmux, public ::testing::WithParamInterface<KeyPromptEnding> {};
+
+TEST_P(KeyPromptOnEveryTerminal, WaitsForOneKeyAndTheShellGoesOnOnTheNextRow) {
+  const KeyPromptEnding& e = GetParam();
+  std::string environment = std::string("TERM=") + e.term + " LC_ALL=C.UTF-8";
+  if (*e.source != 0) {
+    const std::string terminfo = testing::compile_terminfo(dir_, e.source);
+    ASSERT_FALSE(terminfo.empty()) << read_file(dir_.file("tic.log"));
+    environment += " TERMINFO=" + terminfo;
+  }
+  start(environment, 80, 25, "printf 'shell after the run'; ");
+  ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:"));
+  for (const std::string& text : e.answers) answer(text);
+  if (!e.typed.empty()) {
+    terminal_->type(e.typed);
+    terminal_->keys({"C-c"});
+  }
+  ASSERT_TRUE(terminal_->wait_for_text("Hit any key to return to system"));
+  const std::vector<std::string> screen = terminal_->screen();
+  EXPECT_EQ(
+      std::vector<std::string>(screen.begin() + 4, screen.begin() + 4 + static_cast<long>(e.rows.size())),
+      e.rows);
+  ::usleep(300'000);
+  EXPECT_FALSE(testing::file_exists(dir_.file("status"))) << "the run ended without a key";
+  // Keys pressed during the prompt's pause are thrown away: pressed until the run ends.
+  for (int i = 0; i < 100 && !testing::file_exists(dir_.file("status")); ++i) {
+    terminal_->keys({"Space"});
+    ::usleep(100'000);
+  }
+  EXPECT_EQ(exit_status(), e.status);
+  EXPECT_TRUE(modes_given_back());
+  EXPECT_TRUE(terminal_->wait_for_row(5 + static_cast<int>(e.rows.size()), "shell after the run"));
+}
+
+const std::vector<std::string> rows_after_the_break{"Enter source file:partial*Break*",
+                                                    "Hit any key to return to system"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, KeyPromptOnEveryTerminal,
+    ::testing::Values(KeyPromptEnding{"xterm-256color", "", {}, "partial", rows_after_the_break, 130},
+                      KeyPromptEnding{"dumb", "", {}, "partial", rows_after_the_break, 130},
+                      KeyPromptEnding{
+                          "qx-nocup",
+                          "qx-nocup|tmux without cursor addressing,\n\tcup@,\n\tuse=tmux-256color,\n",
+                          {"absent.txt", "out.hlp", "1"},
+                          "",
+                          {"Enter source file:absent.txt", "Enter target file:out.hlp",
+                           "Enter number of help messages:1", "",
+                           "File not found in module QUILLIX  at address 1E4C:007B", "",
+                           "Hit any key to return to system"},
+                          53}),
     [](const auto& info) {
       std::string name = info.param.term;
       for (char& c : name) c = (c == '-') ? '_' : c;
@@ -439,6 +691,39 @@ TEST_F(InTmux, AfterAStopAndAContinueTheScreenIsDrawnAgainWhole) {
   answer("out.hlp");
   answer("1");
   // The stopped job was continued alone, so the shell's prompt follows it.
+  EXPECT_TRUE(terminal_->wait_for_row(8, "$"));
+  EXPECT_EQ(read_file(dir_.file("out.hlp")), help_file_of_one);
+}
+
+// Stopped while the build waits on its source (a FIFO nobody writes yet)
+// and continued with fg: the screen is drawn again at once, not at a key
+// that never comes, and after the build the shell goes on below the
+// dialogue, where the terminal's cursor is.
+TEST_F(InTmux, AStopWhileTheBuildWaitsIsDrawnAgainOnTheContinue) {
+  if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
+  write_file(dir_.file("help.txt"), source_text);
+  ASSERT_EQ(::mkfifo(dir_.file("fifo.txt").c_str(), 0600), 0);
+  terminal_ = std::make_unique<TmuxTerminal>(dir_.path(), "PS1='$ ' exec bash --norc --noprofile -i");
+  ASSERT_TRUE(terminal_->wait_for_text("$"));
+  terminal_->type("echo $$ > shell.pid; " QUILLIX_PROGRAM);
+  terminal_->keys({"Enter"});
+  ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:"));
+  answer("fifo.txt");
+  answer("out.hlp");
+  answer("1");
+  ASSERT_TRUE(terminal_->wait_for_row(7, "Enter number of help messages:1"));
+  // The answer taken, the cursor on the next row: the build waits.
+  ASSERT_TRUE(testing::wait_until([&] { return terminal_->cursor_row() == 8; }));
+  ASSERT_EQ(std::system(("pkill -TSTP -P " + read_file(dir_.file("shell.pid"))).c_str()), 0);
+  ASSERT_TRUE(terminal_->wait_for_text("Stopped"));
+  terminal_->type("fg");
+  terminal_->keys({"Enter"});
+  EXPECT_TRUE(testing::wait_until([&] { return !testing::shows(terminal_->screen(), "Stopped"); }))
+      << "not drawn again on the continue";
+  EXPECT_EQ(terminal_->row(7), "Enter number of help messages:1");
+  EXPECT_EQ(terminal_->row(8), "");
+  // The source comes; the build completes and the run ends.
+  write_file(dir_.file("fifo.txt"), source_text);
   EXPECT_TRUE(terminal_->wait_for_row(8, "$"));
   EXPECT_EQ(read_file(dir_.file("out.hlp")), help_file_of_one);
 }

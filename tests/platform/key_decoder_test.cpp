@@ -73,6 +73,36 @@ TEST(KeyDecoder, SequencesTheTerminalDeclaresComeFirst) {
   EXPECT_EQ(alone.next(false), KeyEvent::character('Z', {false, true, false}));
 }
 
+// The keypad in its application mode, ESC O (ESC ? on a VT52) and a final
+// byte: its Enter, digits, signs, point and comma, also where the entry
+// declares a key of the keypad as a function key (vt100 and vt52 call
+// keypad 4 F5). ESC ? before any other byte is Alt-?.
+TEST(KeyDecoder, TheKeypadsKeysAreItsOwnWhateverTheEntryCallsThem) {
+  const std::vector<std::pair<std::string, KeyEvent>> declared = {{"\x1b?t", KeyEvent::function(5)},
+                                                                  {"\x1bOt", KeyEvent::function(5)}};
+  const std::pair<std::string, std::vector<KeyEvent>> cases[] = {
+      {"\x1b?M\x1bOM", {KeyEvent::named(KeyName::keypad_enter), KeyEvent::named(KeyName::keypad_enter)}},
+      {"\x1b?p\x1b?y\x1bOy", {KeyEvent::character('0'), KeyEvent::character('9'), KeyEvent::character('9')}},
+      {"\x1b?t\x1bOt", {KeyEvent::character('4'), KeyEvent::character('4')}},
+      {"\x1b?j\x1b?k\x1b?l\x1b?m\x1b?n\x1b?o\x1bOl\x1bOX",
+       {KeyEvent::character('*'), KeyEvent::character('+'), KeyEvent::character(','),
+        KeyEvent::character('-'), KeyEvent::character('.'), KeyEvent::character('/'),
+        KeyEvent::character(','), KeyEvent::character('=')}},
+      {"\x1b?a", {KeyEvent::character('?', {false, true, false}), KeyEvent::character('a')}},
+      {"\x1b?", {KeyEvent::character('?', {false, true, false})}},
+  };
+  for (const auto& [bytes, keys] : cases) {
+    EXPECT_EQ(decode(bytes, declared), keys) << testing::PrintToString(bytes);
+  }
+  // Typed a byte at a time: ESC ? waits for the key's last byte.
+  KeyDecoder decoder(declared, 127, true);
+  decoder.feed(0x1b);
+  decoder.feed('?');
+  EXPECT_FALSE(decoder.next(true));
+  decoder.feed('M');
+  EXPECT_EQ(decoder.next(true), KeyEvent::named(KeyName::keypad_enter));
+}
+
 TEST(KeyDecoder, WithoutUtf8BytesAreCharactersAsTheyStand) {
   EXPECT_EQ(decode("\xe9", {}, false), std::vector<KeyEvent>{KeyEvent::character(0xE9)});
 }
