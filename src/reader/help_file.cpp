@@ -181,7 +181,20 @@ qxh_status qxh_open(const char* path, unsigned count, qxh_file** file) {
   if (file == nullptr) return QXH_ERR_ARGUMENT;
   *file = nullptr;
   if (path == nullptr) return QXH_ERR_ARGUMENT;
-  // Non-blocking, so that a FIFO without a writer does not hold the open.
+  // What the path names is looked at before anything is opened: opening a
+  // FIFO would complete the open of a writer waiting on it, whose writes
+  // then meet a closed pipe, and opening a device may act on it. Only a
+  // regular file has a table to read; the rest is a file of 0 bytes, as
+  // qxh_open_fd takes it, and is not opened.
+  struct stat named {};
+  if (::stat(path, &named) != 0) return QXH_ERR_SYSTEM;
+  if (S_ISDIR(named.st_mode)) {
+    errno = EISDIR;
+    return QXH_ERR_SYSTEM;
+  }
+  if (!S_ISREG(named.st_mode)) return take_in(MemorySource(nullptr, 0), 0, count, file);
+  // Non-blocking, so that a path replaced by a FIFO since the look does
+  // not hold the open; the descriptor's own fstat decides from here.
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return QXH_ERR_SYSTEM;
   const qxh_status status = qxh_open_fd(fd, count, file);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <quillix/help.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -395,6 +396,30 @@ TEST(HelpReader, WhatIsNotARegularFileHoldsNoTable) {
     EXPECT_EQ(qxh_size(file), 0u);
     qxh_close(file);
   }
+}
+
+// A look at a FIFO opens it not: opening it would complete the open of a
+// writer waiting on it, whose writes would then meet a closed pipe.
+TEST(HelpReader, AFifoIsLookedAtNotOpened) {
+  TempDir dir;
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+  qxh_file* file = nullptr;
+  EXPECT_EQ(qxh_open(fifo.c_str(), 1, &file), QXH_ERR_SHORT_TABLE);
+  ASSERT_EQ(qxh_open(fifo.c_str(), 0, &file), QXH_OK);
+  EXPECT_EQ(qxh_size(file), 0u);
+  qxh_close(file);
+  char events[4096];
+  EXPECT_EQ(::read(watch, events, sizeof events), -1) << "the FIFO was opened";
+  // The watch itself sees an open.
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  EXPECT_GT(::read(watch, events, sizeof events), 0);
+  EXPECT_EQ(::close(fd), 0);
+  EXPECT_EQ(::close(watch), 0);
 }
 
 #ifndef QUILLIX_ADDRESS_SANITIZER

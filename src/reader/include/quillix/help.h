@@ -78,6 +78,10 @@ typedef struct qxh_entry {
  * position is left alone, and it stays open. A descriptor that is not a
  * regular file (a device, a pipe) is taken as a file of 0 bytes and is
  * not read; a directory is refused (QXH_ERR_SYSTEM, errno EISDIR).
+ * qxh_open looks at what path names before it opens it: only a regular
+ * file is opened; a FIFO, a device or a socket is taken as a file of 0
+ * bytes without being opened, so that no other process that uses it is
+ * disturbed; a directory is refused as above.
  * qxh_open_memory copies what it needs of the bytes. */
 QXH_API qxh_status qxh_open(const char *path, unsigned count, qxh_file **file);
 QXH_API qxh_status qxh_open_fd(int fd, unsigned count, qxh_file **file);
