@@ -51,7 +51,7 @@ void check_text(std::string_view text, std::string_view message) {
 
 void check_entry(const qxh_file* file, std::string_view bytes, unsigned k) {
   qxh_entry e{};
-  check(qxh_entry_at(file, k, &e) == QXH_OK);
+  check(qxh_entry_at(file, k, &e, sizeof e) == QXH_OK);
   const std::size_t at = (k - 1) * std::size_t{4};
   check(e.offset == word_at(bytes, at) && e.length == word_at(bytes, at + 2));
   check((e.unsigned_only != 0) == (e.offset > 32767));
@@ -98,7 +98,7 @@ void check_entry(const qxh_file* file, std::string_view bytes, unsigned k) {
 void check_same(const qxh_file* one, const qxh_file* other, unsigned k) {
   qxh_entry a{};
   qxh_entry b{};
-  check(qxh_entry_at(one, k, &a) == QXH_OK && qxh_entry_at(other, k, &b) == QXH_OK);
+  check(qxh_entry_at(one, k, &a, sizeof a) == QXH_OK && qxh_entry_at(other, k, &b, sizeof b) == QXH_OK);
   check(a.offset == b.offset && a.length == b.length && a.state == b.state);
   const char* text_a = nullptr;
   const char* text_b = nullptr;
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check_same(file, from_descriptor, k);
     }
     qxh_entry e{};
-    check(qxh_entry_at(file, count + 1, &e) == QXH_ERR_NO_ENTRY);
+    check(qxh_entry_at(file, count + 1, &e, sizeof e) == QXH_ERR_NO_ENTRY);
   }
   qxh_close(file);
   qxh_close(from_descriptor);

@@ -25,7 +25,7 @@ qxh_status HelpTable::open(int fd, unsigned count) {
 TableRow HelpTable::row(unsigned k) const {
   TableRow row;
   row.number = k;
-  row.missing = qxh_entry_at(file_.get(), k, &row.entry) != QXH_OK;
+  row.missing = qxh_entry_at(file_.get(), k, &row.entry, sizeof row.entry) != QXH_OK;
   return row;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,10 @@ namespace {
 
 constexpr std::size_t entry_size = 4;
 constexpr unsigned blank_word = 0x2020;
+// The size of qxh_entry as the first library had it: a caller gives at
+// least that. The structure grows only at its end.
+constexpr std::size_t first_entry_size = 16;
+static_assert(offsetof(qxh_entry, unsigned_only) + sizeof(int) == first_entry_size);
 
 const unsigned char* bytes_of(const qxh_file* file) {
   return reinterpret_cast<const unsigned char*>(file + 1);
@@ -223,10 +228,14 @@ unsigned qxh_count(const qxh_file* file) { return file == nullptr ? 0 : file->co
 
 uint64_t qxh_size(const qxh_file* file) { return file == nullptr ? 0 : file->size; }
 
-qxh_status qxh_entry_at(const qxh_file* file, unsigned k, qxh_entry* entry) {
-  if (file == nullptr || entry == nullptr) return QXH_ERR_ARGUMENT;
+qxh_status qxh_entry_at(const qxh_file* file, unsigned k, qxh_entry* entry, size_t size) {
+  if (file == nullptr || entry == nullptr || size < first_entry_size) return QXH_ERR_ARGUMENT;
   if (k < 1 || k > file->count) return QXH_ERR_NO_ENTRY;
-  *entry = entry_in(bytes_of(file), file->size, k);
+  // A caller built with an earlier header gets the fields it knows; one
+  // built with a later header gets 0 in the fields this library does not.
+  const qxh_entry known = entry_in(bytes_of(file), file->size, k);
+  std::memcpy(entry, &known, std::min(size, sizeof known));
+  if (size > sizeof known) std::memset(reinterpret_cast<char*>(entry) + sizeof known, 0, size - sizeof known);
   return QXH_OK;
 }
 
@@ -289,7 +298,7 @@ const char* qxh_status_name(qxh_status status) {
     case QXH_OK: return "success";
     case QXH_ERR_SYSTEM: return "a system call failed";
     case QXH_ERR_NO_MEMORY: return "no memory to take the help file in";
-    case QXH_ERR_ARGUMENT: return "a null pointer where a result goes";
+    case QXH_ERR_ARGUMENT: return "a null pointer for the handle, an input or a result, or an entry size too small";
     case QXH_ERR_COUNT: return "the count of entries is above 16383";
     case QXH_ERR_SHORT_TABLE: return "the file holds fewer bytes than its table";
     case QXH_ERR_NO_ENTRY: return "no such entry: the number is not from 1 to the count";

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -217,7 +218,7 @@ TEST(HelpReader, EveryEntryOfEveryDamagedFileInEveryOpening) {
         SCOPED_TRACE("entry " + std::to_string(k));
         const Expected& expected = row.entries[k - 1];
         qxh_entry e{};
-        ASSERT_EQ(qxh_entry_at(file, k, &e), QXH_OK);
+        ASSERT_EQ(qxh_entry_at(file, k, &e, sizeof e), QXH_OK);
         EXPECT_STREQ(qxh_entry_state_name(e.state), qxh_entry_state_name(expected.state));
         EXPECT_EQ(e.offset, expected.offset);
         EXPECT_EQ(e.length, expected.length);
@@ -236,8 +237,8 @@ TEST(HelpReader, EveryEntryOfEveryDamagedFileInEveryOpening) {
         }
       }
       qxh_entry e{};
-      EXPECT_EQ(qxh_entry_at(file, 0, &e), QXH_ERR_NO_ENTRY);
-      EXPECT_EQ(qxh_entry_at(file, row.count + 1, &e), QXH_ERR_NO_ENTRY);
+      EXPECT_EQ(qxh_entry_at(file, 0, &e, sizeof e), QXH_ERR_NO_ENTRY);
+      EXPECT_EQ(qxh_entry_at(file, row.count + 1, &e, sizeof e), QXH_ERR_NO_ENTRY);
       qxh_close(file);
     }
   }
@@ -334,7 +335,7 @@ TEST(HelpReader, RefusesNullPointersAndNumbersOutsideTheTable) {
   EXPECT_EQ(qxh_message(nullptr, 1, &bytes, &length), QXH_ERR_ARGUMENT);
   EXPECT_EQ(qxh_message_copy(file, 1, nullptr, 4, nullptr), QXH_ERR_ARGUMENT);
   EXPECT_EQ(qxh_message_text(file, 1, nullptr, 4, nullptr), QXH_ERR_ARGUMENT);
-  EXPECT_EQ(qxh_entry_at(file, 1, nullptr), QXH_ERR_ARGUMENT);
+  EXPECT_EQ(qxh_entry_at(file, 1, nullptr, sizeof(qxh_entry)), QXH_ERR_ARGUMENT);
   for (const unsigned k : {0u, 2u}) {
     EXPECT_EQ(qxh_message(file, k, &bytes, &length), QXH_ERR_NO_ENTRY);
     EXPECT_EQ(qxh_message_copy(file, k, buffer, sizeof buffer, nullptr), QXH_ERR_NO_ENTRY);
@@ -420,6 +421,42 @@ TEST(HelpReader, AFifoIsLookedAtNotOpened) {
   EXPECT_GT(::read(watch, events, sizeof events), 0);
   EXPECT_EQ(::close(fd), 0);
   EXPECT_EQ(::close(watch), 0);
+}
+
+// qxh_entry grows only at its end: qxh_entry_at fills the size the caller
+// gives, from the first structure's on, and sets to 0 what lies past the
+// structure it knows.
+TEST(HelpReader, AnEntryIsStoredInTheSizeTheCallerGives) {
+  const std::string file_bytes = entry(4, 1) + "x";
+  qxh_file* file = nullptr;
+  ASSERT_EQ(qxh_open_memory(file_bytes.data(), file_bytes.size(), 1, &file), QXH_OK);
+  struct Later {
+    qxh_entry known;
+    unsigned added[3];
+  };
+  Later later{};
+  std::memset(&later, 0xA5, sizeof later);
+  ASSERT_EQ(qxh_entry_at(file, 1, &later.known, sizeof later), QXH_OK);
+  EXPECT_EQ(later.known.offset, 4u);
+  EXPECT_EQ(later.known.length, 1u);
+  EXPECT_EQ(later.known.state, QXH_ENTRY_PRESENT);
+  for (const unsigned added : later.added) EXPECT_EQ(added, 0u);
+  struct Guarded {
+    qxh_entry known;
+    unsigned char after[8];
+  };
+  Guarded guarded{};
+  std::memset(&guarded, 0xA5, sizeof guarded);
+  ASSERT_EQ(qxh_entry_at(file, 1, &guarded.known, sizeof guarded.known), QXH_OK);
+  EXPECT_EQ(guarded.known.offset, 4u);
+  for (const unsigned char byte : guarded.after) EXPECT_EQ(byte, 0xA5);
+  // Less than the first structure's 16 bytes is refused, and nothing is written.
+  for (const std::size_t size : {std::size_t{0}, std::size_t{15}}) {
+    std::memset(&guarded, 0xA5, sizeof guarded);
+    EXPECT_EQ(qxh_entry_at(file, 1, &guarded.known, size), QXH_ERR_ARGUMENT);
+    EXPECT_EQ(guarded.known.offset, 0xA5A5A5A5u);
+  }
+  qxh_close(file);
 }
 
 #ifndef QUILLIX_ADDRESS_SANITIZER

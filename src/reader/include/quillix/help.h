@@ -40,11 +40,17 @@ extern "C" {
 /* An open help file. */
 typedef struct qxh_file qxh_file;
 
+/* The interface grows without a new SONAME: enumerations gain values only
+ * at their end (take a value you do not know as a failure, or as an entry
+ * you cannot read), qxh_entry gains fields only at its end (qxh_entry_at
+ * takes the size the caller has), and a function, once out, keeps its
+ * signature. */
 typedef enum qxh_status {
   QXH_OK = 0,
   QXH_ERR_SYSTEM,      /* a system call failed: errno says why */
   QXH_ERR_NO_MEMORY,   /* no memory to take the file in */
-  QXH_ERR_ARGUMENT,    /* a null pointer where a result goes */
+  QXH_ERR_ARGUMENT,    /* a null pointer for the handle, an input or a result,
+                          or an entry size below the first qxh_entry's */
   QXH_ERR_COUNT,       /* a count above QXH_COUNT_MAX */
   QXH_ERR_SHORT_TABLE, /* the file holds fewer bytes than its table */
   QXH_ERR_NO_ENTRY,    /* k is not from 1 to the count */
@@ -61,6 +67,7 @@ typedef enum qxh_entry_state {
   QXH_ENTRY_PLACEHOLDER  /* both words are blanks (8224): the table was never written */
 } qxh_entry_state;
 
+/* Filled by qxh_entry_at, which is given sizeof(qxh_entry). */
 typedef struct qxh_entry {
   unsigned offset; /* 0 to 65535, the word read unsigned */
   unsigned length; /* 0 to 65535 */
@@ -86,15 +93,19 @@ typedef struct qxh_entry {
 QXH_API qxh_status qxh_open(const char *path, unsigned count, qxh_file **file);
 QXH_API qxh_status qxh_open_fd(int fd, unsigned count, qxh_file **file);
 QXH_API qxh_status qxh_open_memory(const void *bytes, size_t size, unsigned count, qxh_file **file);
-/* Releases the handle; NULL does nothing. */
+/* Releases the handle; NULL does nothing. Returns nothing. */
 QXH_API void qxh_close(qxh_file *file);
 
-/* The count N given at the open, and the size of the file in bytes. */
+/* The count N given at the open, and the size of the file in bytes; 0 for
+ * NULL. They return the number itself, not a status. */
 QXH_API unsigned qxh_count(const qxh_file *file);
 QXH_API uint64_t qxh_size(const qxh_file *file);
 
-/* Entry k (1 to N) as it stands, with its state. */
-QXH_API qxh_status qxh_entry_at(const qxh_file *file, unsigned k, qxh_entry *entry);
+/* Entry k (1 to N) as it stands, with its state, stored in the first size
+ * bytes at entry: give sizeof(qxh_entry). A later library fills the fields
+ * this header knows; an earlier one sets the fields it does not know to 0,
+ * which a field added later takes for "not known". */
+QXH_API qxh_status qxh_entry_at(const qxh_file *file, unsigned k, qxh_entry *entry, size_t size);
 
 /* Message k's bytes, exactly as the file holds them (CR LF between its
  * lines). qxh_message points into the handle: the bytes stay valid until
