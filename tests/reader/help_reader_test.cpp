@@ -296,24 +296,48 @@ TEST(HelpReader, TextIsGlyphsWithCrLfAsLineEnds) {
   for (const auto& c : cases) EXPECT_EQ(text_of(c.message), c.text) << c.message;
 }
 
-TEST(HelpReader, CopiesSayTheLengthTheyNeedAndWriteNothingThatDoesNotFit) {
-  const std::string file_bytes = entry(4, 5) + "ab\r\nc";
+// Every buffer size from 0 to one more than the result takes, on a message
+// of glyphs of 1, 2 and 3 bytes: the copies say the length they need each
+// time; a copy that does not fit writes nothing, a text that does not fit
+// leaves an empty text; nothing is ever written past size.
+TEST(HelpReader, CopiesFitEveryBufferSizeOrSaySoAndNeverWritePastIt) {
+  // a, a face (3 bytes), e acute (2), a line end, b, a block (3), sharp s (2).
+  const std::string message = "a\x01\x82\r\nb\xDB\xE1";
+  const std::string text = "a\xE2\x98\xBA\xC3\xA9\nb\xE2\x96\x88\xC3\x9F";
+  const std::string file_bytes = entry(4, static_cast<unsigned>(message.size())) + message;
   qxh_file* file = nullptr;
   ASSERT_EQ(qxh_open_memory(file_bytes.data(), file_bytes.size(), 1, &file), QXH_OK);
-  char buffer[8] = "zzzzzzz";
-  std::size_t needed = 0;
-  EXPECT_EQ(qxh_message_copy(file, 1, nullptr, 0, &needed), QXH_ERR_TOO_SMALL);
-  EXPECT_EQ(needed, 5u);
-  EXPECT_EQ(qxh_message_copy(file, 1, buffer, 4, &needed), QXH_ERR_TOO_SMALL);
-  EXPECT_STREQ(buffer, "zzzzzzz");
-  EXPECT_EQ(qxh_message_copy(file, 1, buffer, 5, nullptr), QXH_OK);
-  EXPECT_EQ(std::string(buffer, 7), "ab\r\nczz");
-  // The text "ab\nc" needs 4 bytes and its NUL: 4 is too few, and leaves an empty text.
-  EXPECT_EQ(qxh_message_text(file, 1, buffer, 4, &needed), QXH_ERR_TOO_SMALL);
-  EXPECT_EQ(needed, 4u);
-  EXPECT_EQ(buffer[0], '\0');
-  EXPECT_EQ(qxh_message_text(file, 1, buffer, 5, nullptr), QXH_OK);
-  EXPECT_STREQ(buffer, "ab\nc");
+  constexpr std::size_t guard = 8;
+  constexpr char untouched = '#';
+  for (std::size_t size = 0; size <= text.size() + 2; ++size) {
+    SCOPED_TRACE("size " + std::to_string(size));
+    std::string buffer(size + guard, untouched);
+    std::size_t needed = 0;
+    const qxh_status copied = qxh_message_copy(file, 1, buffer.data(), size, &needed);
+    EXPECT_EQ(needed, message.size());
+    if (size < message.size()) {
+      EXPECT_EQ(copied, QXH_ERR_TOO_SMALL);
+      EXPECT_EQ(buffer, std::string(size + guard, untouched));
+    } else {
+      EXPECT_EQ(copied, QXH_OK);
+      EXPECT_EQ(buffer, message + std::string(size + guard - message.size(), untouched));
+    }
+
+    buffer.assign(size + guard, untouched);
+    needed = 0;
+    const qxh_status written = qxh_message_text(file, 1, buffer.data(), size, &needed);
+    EXPECT_EQ(needed, text.size());
+    if (size <= text.size()) {
+      EXPECT_EQ(written, QXH_ERR_TOO_SMALL);
+      if (size > 0) {
+        EXPECT_EQ(buffer[0], '\0');
+      }
+    } else {
+      EXPECT_EQ(written, QXH_OK);
+      EXPECT_EQ(buffer.substr(0, text.size() + 1), text + '\0');
+    }
+    EXPECT_EQ(buffer.substr(size), std::string(guard, untouched));
+  }
   qxh_close(file);
 }
 
