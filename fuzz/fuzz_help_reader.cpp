@@ -1,9 +1,9 @@
 // The help file reader on any bytes and count, opened from memory and from a
-// descriptor: both opens agree; every entry's state follows from its two
-// words and the file's size; a readable message is the file's bytes at its
-// offset; the copies report the length they need and refuse a buffer one
-// byte short; the text is UTF-8 with no control byte but the line ends made
-// of CR LF.
+// descriptor: both opens agree; every entry's state follows from the file
+// by the rule the header states, worked out here on its own; a readable
+// message is the file's bytes at its offset; the copies report the length
+// they need and refuse a buffer one byte short; the text is UTF-8 with no
+// control byte but the line ends made of CR LF.
 #include <quillix/help.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -49,26 +49,87 @@ void check_text(std::string_view text, std::string_view message) {
   check(line_ends == pairs);
 }
 
-void check_entry(const qxh_file* file, std::string_view bytes, unsigned k) {
+constexpr unsigned blank = 0x2020;
+
+bool readable(qxh_entry_state state) { return state == QXH_ENTRY_PRESENT || state == QXH_ENTRY_EMPTY; }
+
+// The states of all count entries as the header's rule gives them, worked
+// out here from the whole file on its own: a blank offset is written when a
+// marker line starts 3 bytes before 8224 (and no earlier entry has that
+// offset), a blank length when its message ends 8224 bytes on; the first
+// entry without its offset is a placeholder, without its length half
+// written, and blanks after either are placeholders.
+std::vector<qxh_entry_state> states_of(std::string_view file, unsigned count) {
+  const std::size_t body = count * std::size_t{4};
+  const auto byte = [&](std::size_t at) { return at < file.size() ? file[at] : '\0'; };
+  const auto starts = [&](std::size_t offset) {
+    if (offset < 3) return false;
+    const std::size_t line = offset - 3;
+    return line >= body && line < file.size() && file[line] == '/' &&
+           (line == body || (line >= body + 2 && file[line - 2] == '\r' && file[line - 1] == '\n'));
+  };
+  const auto ends = [&](std::size_t end) {
+    return end + 2 <= file.size() && file[end] == '\r' && file[end + 1] == '\n' &&
+           (end + 2 == file.size() || byte(end + 2) == '/');
+  };
+  std::vector<qxh_entry_state> states;
+  bool stopped = false;
+  bool blank_offset_taken = false;
+  for (unsigned k = 1; k <= count; ++k) {
+    const unsigned offset = word_at(file, (k - 1) * std::size_t{4});
+    const unsigned length = word_at(file, (k - 1) * std::size_t{4} + 2);
+    const bool blanks = offset == blank && length == blank;
+    if (!stopped && blanks && (blank_offset_taken || !starts(blank))) {
+      states.push_back(QXH_ENTRY_PLACEHOLDER);
+      stopped = true;
+      continue;
+    }
+    if (!stopped) {
+      blank_offset_taken = blank_offset_taken || offset == blank;
+      if (length == blank && !ends(std::size_t{offset} + blank)) {
+        states.push_back(QXH_ENTRY_HALF_WRITTEN);
+        stopped = true;
+        continue;
+      }
+    } else if (blanks) {
+      states.push_back(QXH_ENTRY_PLACEHOLDER);
+      continue;
+    }
+    if (offset < body && (offset != 0 || length != 0)) {
+      states.push_back(QXH_ENTRY_INSIDE_TABLE);
+    } else if (std::size_t{offset} + length > file.size()) {
+      states.push_back(QXH_ENTRY_PAST_END);
+    } else {
+      states.push_back(length == 0 ? QXH_ENTRY_EMPTY : QXH_ENTRY_PRESENT);
+    }
+  }
+  return states;
+}
+
+qxh_status status_of(qxh_entry_state state) {
+  switch (state) {
+    case QXH_ENTRY_PRESENT:
+    case QXH_ENTRY_EMPTY: return QXH_OK;
+    case QXH_ENTRY_PLACEHOLDER:
+    case QXH_ENTRY_HALF_WRITTEN: return QXH_ERR_PLACEHOLDER;
+    case QXH_ENTRY_PAST_END: return QXH_ERR_PAST_END;
+    case QXH_ENTRY_INSIDE_TABLE: return QXH_ERR_INSIDE_TABLE;
+  }
+  return QXH_ERR_ARGUMENT;
+}
+
+void check_entry(const qxh_file* file, std::string_view bytes, unsigned k, qxh_entry_state state) {
   qxh_entry e{};
   check(qxh_entry_at(file, k, &e, sizeof e) == QXH_OK);
   const std::size_t at = (k - 1) * std::size_t{4};
   check(e.offset == word_at(bytes, at) && e.length == word_at(bytes, at + 2));
   check((e.unsigned_only != 0) == (e.offset > 32767));
-  qxh_entry_state state = QXH_ENTRY_PRESENT;
-  if (e.offset == 0x2020 && e.length == 0x2020) {
-    state = QXH_ENTRY_PLACEHOLDER;
-  } else if (std::size_t{e.offset} + e.length > bytes.size()) {
-    state = QXH_ENTRY_PAST_END;
-  } else if (e.length == 0) {
-    state = QXH_ENTRY_EMPTY;
-  }
   check(e.state == state);
   const char* text = nullptr;
   std::size_t length = 0;
   const qxh_status status = qxh_message(file, k, &text, &length);
-  if (state == QXH_ENTRY_PLACEHOLDER || state == QXH_ENTRY_PAST_END) {
-    check(status == (state == QXH_ENTRY_PLACEHOLDER ? QXH_ERR_PLACEHOLDER : QXH_ERR_PAST_END));
+  if (!readable(state)) {
+    check(status == status_of(state));
     std::size_t needed = 0;
     check(qxh_message_copy(file, k, nullptr, 0, &needed) == status);
     check(qxh_message_text(file, k, nullptr, 0, &needed) == status);
@@ -137,8 +198,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (file != nullptr) {
     // Every entry of a small table; the first and last of a large one.
+    const std::vector<qxh_entry_state> states = states_of(bytes, count);
     for (unsigned k = 1; k <= count; k = k == 80 && count > 81 ? count : k + 1) {
-      check_entry(file, bytes, k);
+      check_entry(file, bytes, k, states[k - 1]);
       check_same(file, from_descriptor, k);
     }
     qxh_entry e{};

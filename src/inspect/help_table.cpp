@@ -44,4 +44,20 @@ qxh_status HelpTable::message(unsigned k, std::string_view& text) const {
   return status;
 }
 
+std::string HelpTable::unreadable(unsigned k) const {
+  const TableRow entry = row(k);
+  if (entry.missing) return "the file ends before the entry does";
+  switch (entry.entry.state) {
+    case QXH_ENTRY_PRESENT:
+    case QXH_ENTRY_EMPTY: return "";
+    case QXH_ENTRY_PLACEHOLDER: return "placeholder blanks: the run stopped before writing the entry";
+    case QXH_ENTRY_HALF_WRITTEN:
+      return "half written: the run stopped between the entry's offset and its length";
+    case QXH_ENTRY_PAST_END:
+      return "text reaches past the end of the file (" + std::to_string(size()) + " bytes)";
+    case QXH_ENTRY_INSIDE_TABLE: return "offset inside the table: the file was built with a smaller count";
+  }
+  return std::string("an entry state this program does not know: ") + entry.state_name();
+}
+
 }  // namespace quillix::inspect

@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "bytes/byte_source.h"
-#include "format/help_layout.h"
+#include "support/help_file_cases.h"
 #include "support/sanitizer.h"
 #include "support/temp_dir.h"
 
@@ -29,143 +28,12 @@ extern "C" const char* state_name_of(int value);
 namespace quillix {
 namespace {
 
+using testing::built;
+using testing::entry;
+using testing::help_file_cases;
+using testing::HelpFileCase;
 using testing::TempDir;
 using testing::write_file;
-
-std::string entry(unsigned offset, unsigned length) {
-  return {static_cast<char>(offset & 0xFF), static_cast<char>(offset >> 8), static_cast<char>(length & 0xFF),
-          static_cast<char>(length >> 8)};
-}
-
-// What quillix makes of a help source with the count.
-std::string built(const std::string& source, int count) {
-  BytesSource bytes(source);
-  return build_image(bytes, static_cast<std::int16_t>(count));
-}
-
-// A file whose bytes at each position are a pattern of the position, so that
-// a text read from the wrong place shows.
-std::string patterned(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
-  return bytes;
-}
-
-// The file with a table written over its start.
-std::string with_table(std::string bytes, const std::string& table) {
-  return bytes.replace(0, table.size(), table);
-}
-
-// The 64 messages m1 ... m64, each with its number.
-std::string sixty_four_messages() {
-  std::string source;
-  for (int k = 1; k <= 64; ++k) source += "/\r\nm" + std::to_string(k) + "\r\n";
-  return source;
-}
-
-struct Expected {
-  qxh_entry_state state;
-  unsigned offset;
-  unsigned length;
-  bool unsigned_only = false;
-};
-
-struct DamagedFile {
-  const char* name;
-  std::string bytes;
-  unsigned count;
-  qxh_status open;
-  std::vector<Expected> entries;  // for every entry, from 1
-};
-
-constexpr auto present = QXH_ENTRY_PRESENT;
-constexpr auto empty = QXH_ENTRY_EMPTY;
-constexpr auto past_end = QXH_ENTRY_PAST_END;
-constexpr auto placeholder = QXH_ENTRY_PLACEHOLDER;
-
-// "/", "abc", "/" with 3 entries: (15, 3) "abc", (23, 0) at the very end, (0, 0).
-const std::string two_messages = built("/\r\nabc\r\n/\r\n", 3);
-
-std::vector<DamagedFile> damaged_files() {
-  std::vector<DamagedFile> files = {
-      {"as built: a text, an empty message at the end, an absent one",
-       two_messages,
-       3,
-       QXH_OK,
-       {{present, 15, 3}, {empty, 23, 0}, {empty, 0, 0}}},
-      {"cut inside the table", two_messages.substr(0, 11), 3, QXH_ERR_SHORT_TABLE, {}},
-      {"a table of one entry more than the file holds",
-       two_messages.substr(0, 12),
-       4,
-       QXH_ERR_SHORT_TABLE,
-       {}},
-      {"cut right after the table: every text past the end, the absent one still empty",
-       two_messages.substr(0, 12),
-       3,
-       QXH_OK,
-       {{past_end, 15, 3}, {past_end, 23, 0}, {empty, 0, 0}}},
-      {"cut inside the first text",
-       two_messages.substr(0, 17),
-       3,
-       QXH_OK,
-       {{past_end, 15, 3}, {past_end, 23, 0}, {empty, 0, 0}}},
-      {"cut right after the first text",
-       two_messages.substr(0, 18),
-       3,
-       QXH_OK,
-       {{present, 15, 3}, {past_end, 23, 0}, {empty, 0, 0}}},
-      {"placeholder table: the run stopped between its passes",
-       std::string(12, ' ') + "/\r\nabc\r\n/\r\n",
-       3,
-       QXH_OK,
-       {{placeholder, 8224, 8224}, {placeholder, 8224, 8224}, {placeholder, 8224, 8224}}},
-      {"the table pass stopped after the first entry",
-       entry(15, 3) + std::string(8, ' ') + "/\r\nabc\r\n/\r\n",
-       3,
-       QXH_OK,
-       {{present, 15, 3}, {placeholder, 8224, 8224}, {placeholder, 8224, 8224}}},
-      {"one blank word is no placeholder",
-       with_table(patterned(8227), entry(8224, 3) + entry(4, 8224)),
-       2,
-       QXH_OK,
-       {{present, 8224, 3}, {past_end, 4, 8224}}},
-      {"offsets from 32768 on, read unsigned",
-       with_table(patterned(65536), entry(32767, 2) + entry(32768, 5) + entry(40000, 7) + entry(65535, 1)),
-       4,
-       QXH_OK,
-       {{present, 32767, 2},
-        {present, 32768, 5, true},
-        {present, 40000, 7, true},
-        {present, 65535, 1, true}}},
-      {"the farthest a table reaches, in a longer file",
-       with_table(patterned(140000), entry(65535, 65535) + entry(65535, 0)),
-       2,
-       QXH_OK,
-       {{present, 65535, 65535, true}, {empty, 65535, 0, true}}},
-      {"the farthest a table reaches, one byte short",
-       with_table(patterned(131069), entry(65535, 65535)),
-       1,
-       QXH_OK,
-       {{past_end, 65535, 65535, true}}},
-      {"an empty entry beyond the end",
-       with_table(patterned(100), entry(101, 0) + entry(100, 0)),
-       2,
-       QXH_OK,
-       {{past_end, 101, 0}, {empty, 100, 0}}},
-      {"N of 0 on an empty file", "", 0, QXH_OK, {}},
-      {"N of 0 on a help file", two_messages, 0, QXH_OK, {}},
-      {"N above the largest table", patterned(70000), QXH_COUNT_MAX + 1, QXH_ERR_COUNT, {}},
-  };
-  DamagedFile sixty_four{"N of 64, as built", built(sixty_four_messages(), 64), 64, QXH_OK, {}};
-  unsigned position = 256;
-  for (unsigned k = 1; k <= 64; ++k) {
-    const unsigned length = static_cast<unsigned>(std::to_string(k).size()) + 1;
-    sixty_four.entries.push_back({present, position + 3, length});
-    position += 3 + length + 2;
-  }
-  files.push_back(sixty_four);
-  return files;
-}
 
 // The ways an application opens a file, each giving the status and the handle.
 enum class Opening { memory, descriptor, name };
@@ -197,9 +65,10 @@ std::string message_of(const qxh_file* file, unsigned k) {
   return {bytes, length};
 }
 
-TEST(HelpReader, EveryEntryOfEveryDamagedFileInEveryOpening) {
+// The one table of built, stopped and damaged files, each opened three ways.
+TEST(HelpReader, EveryEntryOfEveryBuiltStoppedAndDamagedFileInEveryOpening) {
   TempDir dir;
-  for (const DamagedFile& row : damaged_files()) {
+  for (const HelpFileCase& row : help_file_cases()) {
     for (const Opening opening : {Opening::memory, Opening::descriptor, Opening::name}) {
       SCOPED_TRACE(std::string(row.name) + ", opened from " + name_of(opening));
       static char not_a_handle;
@@ -216,24 +85,28 @@ TEST(HelpReader, EveryEntryOfEveryDamagedFileInEveryOpening) {
       ASSERT_EQ(row.entries.size(), row.count);
       for (unsigned k = 1; k <= row.count; ++k) {
         SCOPED_TRACE("entry " + std::to_string(k));
-        const Expected& expected = row.entries[k - 1];
+        const testing::ExpectedEntry& expected = row.entries[k - 1];
+        ASSERT_TRUE(expected.state);
         qxh_entry e{};
         ASSERT_EQ(qxh_entry_at(file, k, &e, sizeof e), QXH_OK);
-        EXPECT_STREQ(qxh_entry_state_name(e.state), qxh_entry_state_name(expected.state));
+        EXPECT_EQ(e.state, *expected.state) << qxh_entry_state_name(e.state);
+        EXPECT_STREQ(qxh_entry_state_name(e.state), testing::state_word(expected.state));
         EXPECT_EQ(e.offset, expected.offset);
         EXPECT_EQ(e.length, expected.length);
         EXPECT_EQ(e.unsigned_only != 0, expected.unsigned_only);
         const char* bytes = nullptr;
         std::size_t length = 0;
         const qxh_status read = qxh_message(file, k, &bytes, &length);
-        switch (expected.state) {
+        switch (*expected.state) {
           case QXH_ENTRY_PRESENT:
           case QXH_ENTRY_EMPTY:
             ASSERT_EQ(read, QXH_OK);
             EXPECT_EQ(std::string(bytes, length), row.bytes.substr(expected.offset, expected.length));
             break;
           case QXH_ENTRY_PAST_END: EXPECT_EQ(read, QXH_ERR_PAST_END); break;
-          case QXH_ENTRY_PLACEHOLDER: EXPECT_EQ(read, QXH_ERR_PLACEHOLDER); break;
+          case QXH_ENTRY_PLACEHOLDER:
+          case QXH_ENTRY_HALF_WRITTEN: EXPECT_EQ(read, QXH_ERR_PLACEHOLDER); break;
+          case QXH_ENTRY_INSIDE_TABLE: EXPECT_EQ(read, QXH_ERR_INSIDE_TABLE); break;
         }
       }
       qxh_entry e{};
@@ -373,10 +246,14 @@ TEST(HelpReader, RefusesNullPointersAndNumbersOutsideTheTable) {
 
 TEST(HelpReader, EveryStatusAndStateHasItsOwnName) {
   std::vector<std::string> names;
-  for (int s = QXH_OK; s <= QXH_ERR_TOO_SMALL; ++s)
+  for (int s = QXH_OK; s <= QXH_ERR_INSIDE_TABLE; ++s)
     names.emplace_back(qxh_status_name(static_cast<qxh_status>(s)));
-  for (int s = QXH_ENTRY_PRESENT; s <= QXH_ENTRY_PLACEHOLDER; ++s)
-    names.emplace_back(qxh_entry_state_name(static_cast<qxh_entry_state>(s)));
+  for (int s = QXH_ENTRY_PRESENT; s <= QXH_ENTRY_INSIDE_TABLE; ++s) {
+    const auto state = static_cast<qxh_entry_state>(s);
+    names.emplace_back(qxh_entry_state_name(state));
+    // The names quillix-inspect --json gives.
+    EXPECT_STREQ(qxh_entry_state_name(state), testing::state_word(state));
+  }
   // Values outside the enumerations, as a C caller may pass them.
   names.emplace_back(status_name_of(99));
   names.emplace_back(state_name_of(-1));
@@ -384,12 +261,11 @@ TEST(HelpReader, EveryStatusAndStateHasItsOwnName) {
     EXPECT_FALSE(names[i].empty());
     for (std::size_t j = 0; j < i; ++j) EXPECT_NE(names[i], names[j]);
   }
-  EXPECT_STREQ(qxh_entry_state_name(QXH_ENTRY_PAST_END), "past-end");
 }
 
 TEST(HelpReader, ADescriptorIsReadWhereItStandsAndLeftOpenWhereItWas) {
   TempDir dir;
-  write_file(dir.file("help.hlp"), two_messages);
+  write_file(dir.file("help.hlp"), built("/\r\nabc\r\n/\r\n", 3));
   const int fd = ::open(dir.file("help.hlp").c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::lseek(fd, 5, SEEK_SET), 5);

@@ -4,8 +4,16 @@
  * holds two 16-bit words, low byte first: the position of message k's text
  * in the file and its length. A length of 0 is an empty or absent message.
  * Positions from 32768 on are stored as 16-bit patterns and read unsigned
- * here. A file left by a run of quillix that stopped between its two passes
- * still holds blanks (byte 32) in its table.
+ * here. Behind the table lie the lines of the help source, each followed by
+ * CR LF; a message's text starts 3 bytes into its marker line, a line that
+ * begins with '/'.
+ *
+ * quillix writes the table twice: first as blanks (byte 32, so each word
+ * reads 0x2020, 8224), then entry by entry, each offset before its length.
+ * A run that stopped leaves written entries followed by blanks. Whether a
+ * word of 8224 was written is read from the file: a written offset has its
+ * marker line 3 bytes before it, a written length ends its message where
+ * the next marker line or the end of the file follows. See qxh_entry_state.
  *
  * qxh_open takes the file in: afterwards no read allocates memory or makes
  * a system call, and any number of threads may read one handle at once.
@@ -54,17 +62,30 @@ typedef enum qxh_status {
   QXH_ERR_COUNT,       /* a count above QXH_COUNT_MAX */
   QXH_ERR_SHORT_TABLE, /* the file holds fewer bytes than its table */
   QXH_ERR_NO_ENTRY,    /* k is not from 1 to the count */
-  QXH_ERR_PLACEHOLDER, /* the entry still holds the placeholder blanks */
+  QXH_ERR_PLACEHOLDER, /* the entry, or its length, still holds the blanks:
+                          the run stopped before writing it */
   QXH_ERR_PAST_END,    /* the entry's text reaches past the end of the file */
-  QXH_ERR_TOO_SMALL    /* the caller's buffer is too small for the result */
+  QXH_ERR_TOO_SMALL,   /* the caller's buffer is too small for the result */
+  QXH_ERR_INSIDE_TABLE /* the entry points inside the table: the file was
+                          built with a smaller count */
 } qxh_status;
 
-/* What an application finds in an entry. */
+/* What an application finds in an entry. For a run that stopped in its
+ * table pass: the entries it wrote are PRESENT or EMPTY (or PAST_END, if
+ * the file was cut as well), the entry it was writing is HALF_WRITTEN when
+ * its offset went out and its length did not, and every entry after it is
+ * a PLACEHOLDER. A run that stopped between its passes leaves only
+ * placeholders. Only PRESENT and EMPTY entries have a text to read. */
 typedef enum qxh_entry_state {
-  QXH_ENTRY_PRESENT = 0, /* a text of 1 byte or more, inside the file */
-  QXH_ENTRY_EMPTY,       /* length 0: an empty message, or none */
-  QXH_ENTRY_PAST_END,    /* offset + length lies beyond the end of the file */
-  QXH_ENTRY_PLACEHOLDER  /* both words are blanks (8224): the table was never written */
+  QXH_ENTRY_PRESENT = 0,  /* a text of 1 byte or more, inside the file */
+  QXH_ENTRY_EMPTY,        /* length 0: an empty message, or none */
+  QXH_ENTRY_PAST_END,     /* offset + length lies beyond the end of the file */
+  QXH_ENTRY_PLACEHOLDER,  /* the blanks: the run stopped before this entry */
+  QXH_ENTRY_HALF_WRITTEN, /* the offset written, the length still blanks:
+                             the run stopped inside this entry */
+  QXH_ENTRY_INSIDE_TABLE  /* an offset inside the table of this count (an
+                             entry other than (0, 0)): no message starts
+                             there; the count is larger than the file's */
 } qxh_entry_state;
 
 /* Filled by qxh_entry_at, which is given sizeof(qxh_entry). */
@@ -116,17 +137,19 @@ QXH_API qxh_status qxh_entry_at(const qxh_file *file, unsigned k, qxh_entry *ent
  * length of the result, without the NUL. When size is too small
  * (size < needed, or size < needed + 1 for the text) they return
  * QXH_ERR_TOO_SMALL: qxh_message_copy writes nothing, and the buffer of
- * qxh_message_text (when size > 0) holds an empty text. buffer may be NULL
- * when size is 0, to ask for the length. A placeholder or past-the-end
- * entry gives QXH_ERR_PLACEHOLDER or QXH_ERR_PAST_END; an empty one gives
- * QXH_OK with length 0. */
+ * qxh_message_text (when size > 0) holds an empty text; neither writes
+ * past size. buffer may be NULL when size is 0, to ask for the length.
+ * An entry without a text gives QXH_ERR_PLACEHOLDER (a placeholder or
+ * half-written entry), QXH_ERR_PAST_END or QXH_ERR_INSIDE_TABLE; an empty
+ * one gives QXH_OK with length 0. */
 QXH_API qxh_status qxh_message(const qxh_file *file, unsigned k, const char **bytes, size_t *length);
 QXH_API qxh_status qxh_message_copy(const qxh_file *file, unsigned k, char *buffer, size_t size,
                                     size_t *needed);
 QXH_API qxh_status qxh_message_text(const qxh_file *file, unsigned k, char *buffer, size_t size,
                                     size_t *needed);
 
-/* What a status or a state means, in words: never NULL, for any value. */
+/* What a status means, in words, and the name of a state (the names
+ * quillix-inspect --json gives): never NULL, for any value. */
 QXH_API const char *qxh_status_name(qxh_status status);
 QXH_API const char *qxh_entry_state_name(qxh_entry_state state);
 
