@@ -2,8 +2,9 @@
 # libquillix-help as an application developer meets it: the project
 # installed under a scratch prefix; examples/show-help.c built with cc and a
 # C++ program with c++, each with only what pkg-config finds under that
-# prefix; both run on the example help file and on a stopped run's, and
-# compared with what quillix-inspect writes for every message. The library
+# prefix; both run on the example help file, and show-help on stopped runs,
+# damaged files and wrong arguments, and compared with what quillix-inspect
+# writes and the status it exits with in each case. The library
 # installed has its SONAME, exports only the qxh_ functions, needs no C++
 # runtime, and its manual pages render without a warning.
 set -euo pipefail
@@ -55,8 +56,6 @@ done
 
 inspect="$prefix/bin/quillix-inspect"
 example="$source_dir/examples/ledger.hlp"
-# A help file whose run stopped between its passes: blanks for its table.
-printf '        /\r\nx\r\n' > "$scratch/stopped.hlp"
 compare() {  # compare STATUS FILE N K: the same bytes, and both exit with STATUS
   local want="$1" status=0 expected=0
   shift
@@ -73,5 +72,37 @@ for k in 1 2 3 4 5; do
   diff <("$scratch/show-help-text" "$example" 5 "$k"; echo) <("$inspect" "$example" 5 "$k" --glyphs) > /dev/null ||
     fail "show-help-text $k differs from quillix-inspect --glyphs"
 done
-compare 1 "$scratch/stopped.hlp" 2 1
+# Help files of a run that stopped: between its passes (blanks for its
+# table), and between an entry's offset and its length.
+printf '        /\r\nx\r\n' > "$scratch/stopped.hlp"
+printf '\007\000  /\r\nab\r\n' > "$scratch/half.hlp"
+# The installed quillix-build's help file whose one entry holds the same
+# words as the blanks: (8224, 8224).
+{ head -c 8215 /dev/zero | tr '\0' x; printf '\r\n/\r\n'; head -c 8224 /dev/zero | tr '\0' y; printf '\r\n'; } > "$scratch/blanks.txt"
+"$prefix/bin/quillix-build" -q -n 1 -o "$scratch/blanks.hlp" "$scratch/blanks.txt"
+mkdir "$scratch/folder.hlp"
+# Every way the two can end, with the status both give.
+while read -r want file n k; do
+  compare "$want" "${file/#@/$scratch/}" "$n" "$k"
+done <<CASES
+0 @blanks.hlp 1 1
+1 @stopped.hlp 2 1
+1 @half.hlp 1 1
+1 $example 200 1
+1 /dev/null 1 1
+2 $example 5 0
+2 $example 5 6
+2 $example 0 1
+2 $example 16384 1
+2 $example five 1
+2 $example 5 +1
+2 @absent.hlp 5 1
+2 @folder.hlp 5 1
+CASES
+# A file this user may not read: root may read it all the same.
+if [ "$(id -u)" -ne 0 ]; then
+  cp "$example" "$scratch/locked.hlp"
+  chmod 000 "$scratch/locked.hlp"
+  compare 2 "$scratch/locked.hlp" 5 1
+fi
 echo "reader installed: show-help and the C++ program built against $prefix agree with quillix-inspect"
