@@ -2,7 +2,8 @@
 # libquillix-help as an application developer meets it: the project
 # installed under a scratch prefix; examples/show-help.c built with cc and a
 # C++ program with c++, each with only what pkg-config finds under that
-# prefix; both run on the example help file, and show-help on stopped runs,
+# prefix, show-help.c also linked statically with pkg-config --static and
+# built by a CMake project with find_package(quillix-help CONFIG); both run on the example help file, and show-help on stopped runs,
 # damaged files and wrong arguments, and compared with what quillix-inspect
 # writes and the status it exits with in each case. The library
 # installed has its SONAME, exports only the qxh_ functions, needs no C++
@@ -34,7 +35,12 @@ read -r -a build_flags <<< "${BUILD_FLAGS:-}"
   "${flags[@]}" -Wl,-rpath,"$libdir" -o "$scratch/show-help" || fail "show-help.c does not build"
 "${CXX:-c++}" -std=c++11 -Wall -Wextra -pedantic -Werror "${build_flags[@]}" "$source_dir/tests/reader/show_help_text.cpp" \
   "${flags[@]}" -Wl,-rpath,"$libdir" -o "$scratch/show-help-text" || fail "the C++ program does not build"
-ldd "$scratch/show-help" | grep -q "libquillix-help.so.1 => $libdir/" || fail "show-help loads $(ldd "$scratch/show-help")"
+loads() {  # loads PROGRAM: whether it loads libquillix-help.so.1 from the prefix
+  local libraries
+  libraries="$(ldd "$1")"
+  [[ "$libraries" == *"libquillix-help.so.1 => $libdir/"* ]] || fail "$1 loads $libraries"
+}
+loads "$scratch/show-help"
 
 library="$libdir/libquillix-help.so.1"
 soname="$(readelf -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
@@ -54,8 +60,42 @@ for link in "$prefix"/share/man/man3/*.3.gz; do
   [ -e "$link" ] || fail "$link leads nowhere"
 done
 
+# The static library, as pkg-config --static gives it: the program needs no
+# library of the project's at run time. A sanitized build's archive needs
+# the sanitizers' runtimes, which link only dynamically.
+more_programs=()
+case "${BUILD_FLAGS:-}" in
+  *-fsanitize*) ;;
+  *)
+    read -r -a static_flags <<< "$(pkg-config --static --cflags --libs quillix-help)"
+    "${CC:-cc}" -std=c99 -Wall -Wextra -pedantic -Werror -static "$source_dir/examples/show-help.c" \
+      "${static_flags[@]}" -o "$scratch/show-help-static" || fail "show-help.c does not link statically"
+    needed="$(readelf -d "$scratch/show-help-static")"
+    [[ "$needed" != *NEEDED* ]] || fail "the static program needs libraries: $needed"
+    more_programs+=("$scratch/show-help-static")
+    ;;
+esac
+
+# A CMake project's: find_package(quillix-help CONFIG) under the prefix and
+# nothing else, the shared and the static target (tests/reader/consumer).
+cmake -S "$source_dir/tests/reader/consumer" -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+  -DCMAKE_C_COMPILER="${CC:-cc}" -DCMAKE_C_FLAGS="${BUILD_FLAGS:-}" -DCMAKE_EXE_LINKER_FLAGS="${BUILD_FLAGS:-}" \
+  -DSHOW_HELP_SOURCE="$source_dir/examples/show-help.c" > "$scratch/consumer.log" 2>&1 &&
+  cmake --build "$scratch/consumer" >> "$scratch/consumer.log" 2>&1 ||
+  { cat "$scratch/consumer.log" >&2; fail "the CMake project does not build against the installed package"; }
+loads "$scratch/consumer/show-help"
+needed="$(readelf -d "$scratch/consumer/show-help-static")"
+[[ "$needed" != *libquillix-help* ]] || fail "the static target's program needs the shared library: $needed"
+more_programs+=("$scratch/consumer/show-help" "$scratch/consumer/show-help-static")
+
 inspect="$prefix/bin/quillix-inspect"
 example="$source_dir/examples/ledger.hlp"
+"$inspect" "$example" 5 2 > "$scratch/inspected"
+for program in "${more_programs[@]}"; do
+  "$program" "$example" 5 2 > "$scratch/shown" || fail "$program exits $?"
+  cmp -s "$scratch/inspected" "$scratch/shown" || fail "$program differs from quillix-inspect"
+done
 compare() {  # compare STATUS FILE N K: the same bytes, and both exit with STATUS
   local want="$1" status=0 expected=0
   shift
