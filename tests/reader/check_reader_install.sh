@@ -62,10 +62,12 @@ done
 
 # The static library, as pkg-config --static gives it: the program needs no
 # library of the project's at run time. A sanitized build's archive needs
-# the sanitizers' runtimes, which link only dynamically.
+# the sanitizers' runtimes, which link only dynamically, and the C++ one.
+sanitized=OFF
+case "${BUILD_FLAGS:-}" in *-fsanitize*) sanitized=ON ;; esac
 more_programs=()
-case "${BUILD_FLAGS:-}" in
-  *-fsanitize*) ;;
+case "$sanitized" in
+  ON) ;;
   *)
     read -r -a static_flags <<< "$(pkg-config --static --cflags --libs quillix-help)"
     "${CC:-cc}" -std=c99 -Wall -Wextra -pedantic -Werror -static "$source_dir/examples/show-help.c" \
@@ -81,6 +83,7 @@ esac
 cmake -S "$source_dir/tests/reader/consumer" -B "$scratch/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
   -DCMAKE_C_COMPILER="${CC:-cc}" -DCMAKE_C_FLAGS="${BUILD_FLAGS:-}" -DCMAKE_EXE_LINKER_FLAGS="${BUILD_FLAGS:-}" \
+  -DQUILLIX_SANITIZED="$sanitized" -DCMAKE_CXX_COMPILER="${CXX:-c++}" -DCMAKE_CXX_FLAGS="${BUILD_FLAGS:-}" \
   -DSHOW_HELP_SOURCE="$source_dir/examples/show-help.c" > "$scratch/consumer.log" 2>&1 &&
   cmake --build "$scratch/consumer" >> "$scratch/consumer.log" 2>&1 ||
   { cat "$scratch/consumer.log" >&2; fail "the CMake project does not build against the installed package"; }
