@@ -1,16 +1,26 @@
 /* show-help FILE N K: writes message K of help file FILE, which has N
- * entries, to standard output as its bytes. Build it with
+ * entries, to standard output as its bytes, and exits as
+ * quillix-inspect FILE N K does: 0 when the message is written; 1 when the
+ * entry has no text to read or the file is shorter than its table; 2 for a
+ * usage error, a file that cannot be read, or a failed write.
+ * Build it with
  *   cc show-help.c $(pkg-config --cflags --libs quillix-help) -o show-help
  */
+#include <errno.h>
 #include <quillix/help.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
-/* A whole number from 0 to 65535, or -1. */
-static long number(const char *text) {
+/* A whole number from low to high in digits alone, or -1. */
+static long number(const char *text, long low, long high) {
   char *end;
-  long value = strtol(text, &end, 10);
-  return *text != '\0' && *end == '\0' && value >= 0 && value <= 65535 ? value : -1;
+  long value;
+
+  if (*text < '0' || *text > '9') return -1;
+  errno = 0;
+  value = strtol(text, &end, 10);
+  return *end == '\0' && errno == 0 && value >= low && value <= high ? value : -1;
 }
 
 int main(int argc, char **argv) {
@@ -18,17 +28,19 @@ int main(int argc, char **argv) {
   const char *bytes;
   size_t length;
   qxh_status status;
-  long count = argc == 4 ? number(argv[2]) : -1;
-  long k = argc == 4 ? number(argv[3]) : -1;
+  long count = argc == 4 ? number(argv[2], 0, QXH_COUNT_MAX) : -1;
+  long k = count > 0 ? number(argv[3], 1, count) : -1;
 
-  if (count < 0 || k < 0) {
-    fprintf(stderr, "usage: show-help FILE N K\n");
+  if (k < 0) {
+    fprintf(stderr, "usage: show-help FILE N K, with N from 0 to %u and K from 1 to N\n", QXH_COUNT_MAX);
     return 2;
   }
   status = qxh_open(argv[1], (unsigned)count, &help);
   if (status != QXH_OK) {
-    fprintf(stderr, "show-help: %s: %s\n", argv[1], qxh_status_name(status));
-    return 2;
+    /* A system call's failure has the host's reason in errno. */
+    fprintf(stderr, "show-help: %s: %s\n", argv[1],
+            status == QXH_ERR_SYSTEM ? strerror(errno) : qxh_status_name(status));
+    return status == QXH_ERR_SHORT_TABLE ? 1 : 2;
   }
   status = qxh_message(help, (unsigned)k, &bytes, &length);
   if (status != QXH_OK) {
@@ -37,7 +49,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   if (fwrite(bytes, 1, length, stdout) != length || fflush(stdout) != 0) {
-    perror("show-help: standard output");
+    fprintf(stderr, "show-help: standard output: %s\n", strerror(errno));
     qxh_close(help);
     return 2;
   }

@@ -1,7 +1,8 @@
 # The Debian packages, one for each part of the installation, the way Debian
 # splits a library from its programs: quillix (the programs), libquillix-help1
 # (the shared library, named after its SONAME) and libquillix-help-dev (the
-# header, the link name, the pkg-config file, the section 3 manual pages).
+# header, the link name, the static library, the pkg-config file, the CMake
+# package, the section 3 manual pages).
 # Included from the top CMakeLists.txt before CPack.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL programs library development)
@@ -23,8 +24,13 @@ set(QUILLIX_HELP_LIBRARY_DIR ${PROJECT_BINARY_DIR}/src/reader)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS OFF)
 unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)
 
+# Both library packages install for several architectures side by side
+# (Multi-Arch: same): every file of theirs that differs between
+# architectures lies in the multiarch folder, and the rest are the same
+# bytes on all. CPack has no variable for the field; it writes the section's
+# value as it stands, so the field rides on the section's line.
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libquillix-help1)
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION "libs\nMulti-Arch: same")
 set(CPACK_DEBIAN_LIBRARY_DESCRIPTION "library that reads quillix help files
 libquillix-help reads the help files quillix builds the way an application's
 on-line help routine does: a message by its number, as its bytes or as
@@ -49,7 +55,7 @@ file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake INPUT ${CMAKE_
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libquillix-help-dev)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION "libdevel\nMulti-Arch: same")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libquillix-help1 (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "development files of libquillix-help
 libquillix-help reads the help files quillix builds the way an application's
@@ -58,5 +64,6 @@ UTF-8 text with its code page 437 glyphs. It finds entries that still hold
 the placeholder of a stopped run and entries that point past the end of a
 damaged file.
 .
-This package holds the header <quillix/help.h>, the pkg-config file
-quillix-help.pc and the manual pages of the functions.")
+This package holds the header <quillix/help.h>, the static library, the
+pkg-config file quillix-help.pc, the CMake package quillix-help and the
+manual pages of the functions.")

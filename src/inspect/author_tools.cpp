@@ -50,7 +50,18 @@ int verify(Output& out, const std::string& path, int count, const std::string& s
   FileSource source_bytes(source, source_path);
   FileSource help_file_bytes(help_file, path);
   const Verdict verdict = verify_help_file(help_file_bytes, help_file.size(), source_bytes, count);
-  print(out, "%s\n", describe(verdict, shown_name(path), shown_name(source_path), count).c_str());
+  std::string line = describe(verdict, shown_name(path), shown_name(source_path), count);
+  // An entry that differs is read as an application reads it: a run that
+  // stopped, or a count larger than the file's, is said as such.
+  if (verdict.kind == Verdict::Kind::entry_differs) {
+    HelpTable table;
+    const auto k = static_cast<unsigned>(verdict.position / table_entry_size + 1);
+    if (table.open(help_file.descriptor(), static_cast<unsigned>(count)) == QXH_OK && !table.row(k).missing &&
+        !table.row(k).readable()) {
+      line += " (" + table.unreadable(k) + ")";
+    }
+  }
+  print(out, "%s\n", line.c_str());
   return verdict.kind == Verdict::Kind::as_built ? all_readable : some_unreadable;
 }
 

@@ -25,7 +25,7 @@ qxh_status HelpTable::open(int fd, unsigned count) {
 TableRow HelpTable::row(unsigned k) const {
   TableRow row;
   row.number = k;
-  row.missing = qxh_entry_at(file_.get(), k, &row.entry) != QXH_OK;
+  row.missing = qxh_entry_at(file_.get(), k, &row.entry, sizeof row.entry) != QXH_OK;
   return row;
 }
 
@@ -42,6 +42,22 @@ qxh_status HelpTable::message(unsigned k, std::string_view& text) const {
   const qxh_status status = qxh_message(file_.get(), k, &bytes, &length);
   text = status == QXH_OK ? std::string_view(bytes, length) : std::string_view();
   return status;
+}
+
+std::string HelpTable::unreadable(unsigned k) const {
+  const TableRow entry = row(k);
+  if (entry.missing) return "the file ends before the entry does";
+  switch (entry.entry.state) {
+    case QXH_ENTRY_PRESENT:
+    case QXH_ENTRY_EMPTY: return "";
+    case QXH_ENTRY_PLACEHOLDER: return "placeholder blanks: the run stopped before writing the entry";
+    case QXH_ENTRY_HALF_WRITTEN:
+      return "half written: the run stopped between the entry's offset and its length";
+    case QXH_ENTRY_PAST_END:
+      return "text reaches past the end of the file (" + std::to_string(size()) + " bytes)";
+    case QXH_ENTRY_INSIDE_TABLE: return "offset inside the table: the file was built with a smaller count";
+  }
+  return std::string("an entry state this program does not know: ") + entry.state_name();
 }
 
 }  // namespace quillix::inspect

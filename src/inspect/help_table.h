@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace quillix::inspect {
@@ -15,8 +16,10 @@ struct TableRow {
   bool missing = false;
 
   bool readable() const {
-    return !missing && entry.state != QXH_ENTRY_PLACEHOLDER && entry.state != QXH_ENTRY_PAST_END;
+    return !missing && (entry.state == QXH_ENTRY_PRESENT || entry.state == QXH_ENTRY_EMPTY);
   }
+  // The state's name: the library's, or "missing".
+  const char* state_name() const { return missing ? "missing" : qxh_entry_state_name(entry.state); }
 };
 
 // The table of a help file of count entries, read through libquillix-help.
@@ -37,6 +40,9 @@ class HelpTable {
   bool all_readable() const;
   // Message k's bytes, or the status that stops the read.
   qxh_status message(unsigned k, std::string_view& text) const;
+  // What keeps a reader from entry k's text, in words; empty when nothing
+  // does.
+  std::string unreadable(unsigned k) const;
 
  private:
   struct Closer {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,11 @@ struct qxh_file {
   std::uint64_t size;  // the whole file's
   std::size_t kept;    // bytes taken in, from position 0
   unsigned count;
+  // Where the table pass stopped: entries before stop went out whole; entry
+  // stop has its offset and not its length when stopped_inside, else
+  // neither; count + 1 when the pass ended.
+  unsigned stop;
+  bool stopped_inside;
   // followed by the kept bytes
 };
 
@@ -27,6 +33,15 @@ namespace {
 
 constexpr std::size_t entry_size = 4;
 constexpr unsigned blank_word = 0x2020;
+// The size of qxh_entry as the first library had it: a caller gives at
+// least that. The structure grows only at its end.
+constexpr std::size_t first_entry_size = 16;
+static_assert(offsetof(qxh_entry, unsigned_only) + sizeof(int) == first_entry_size);
+// A message's text starts this far into its marker line's copy.
+constexpr unsigned marker_to_text = 3;
+// What the test of a message's end reads past its last byte: CR LF, and
+// the '/' of the next marker line.
+constexpr std::size_t end_test_bytes = 3;
 
 const unsigned char* bytes_of(const qxh_file* file) {
   return reinterpret_cast<const unsigned char*>(file + 1);
@@ -35,15 +50,101 @@ unsigned char* bytes_of(qxh_file* file) { return reinterpret_cast<unsigned char*
 
 unsigned word_at(const unsigned char* p) { return p[0] | static_cast<unsigned>(p[1]) << 8; }
 
-qxh_entry entry_in(const unsigned char* table, std::uint64_t size, unsigned k) {
+struct Words {
+  unsigned offset;
+  unsigned length;
+  bool blank() const { return offset == blank_word && length == blank_word; }
+};
+
+Words words_of(const unsigned char* table, unsigned k) {
   const unsigned char* p = table + (k - 1) * entry_size;
+  return {word_at(p), word_at(p + 2)};
+}
+
+// The structure the build gives a help file, read from the bytes taken in:
+// behind the table, lines each followed by CR LF; a message's text starts
+// 3 bytes into a marker line (one that begins with '/') and ends where CR
+// LF and then the next marker line or the end of the file follow.
+class Layout {
+ public:
+  Layout(const unsigned char* bytes, std::size_t kept, std::uint64_t size, unsigned count)
+      : bytes_(bytes), kept_(kept), size_(size), body_(std::size_t{count} * entry_size) {}
+
+  bool message_starts_at(std::size_t offset) const {
+    if (offset < marker_to_text) return false;
+    const std::size_t line = offset - marker_to_text;
+    if (line < body_ || line >= kept_ || bytes_[line] != '/') return false;
+    return line == body_ || (line >= body_ + 2 && bytes_[line - 2] == '\r' && bytes_[line - 1] == '\n');
+  }
+  bool message_ends_at(std::size_t end) const {
+    if (end + 2 > kept_ || bytes_[end] != '\r' || bytes_[end + 1] != '\n') return false;
+    return end + 2 == size_ || (end + 2 < kept_ && bytes_[end + 2] == '/');
+  }
+
+ private:
+  const unsigned char* bytes_;
+  std::size_t kept_;
+  std::uint64_t size_;
+  std::size_t body_;
+};
+
+// How far the bytes must be taken in: to the end of every entry's text,
+// and past a blank length to the bytes that tell whether it was written.
+std::size_t reach_of(const unsigned char* table, unsigned count) {
+  std::size_t reach = count * entry_size;
+  for (unsigned k = 1; k <= count; ++k) {
+    const Words words = words_of(table, k);
+    const std::size_t end = std::size_t{words.offset} + words.length;
+    reach = std::max(reach, words.length == blank_word ? end + end_test_bytes : end);
+  }
+  return reach;
+}
+
+// Where the table pass stopped. It writes the entries in order, each
+// offset before its length, over blanks, so a word of blanks may be
+// written or not: a blank offset was written when a marker line starts 3
+// bytes before it (and no earlier entry had that offset: two messages
+// never start at one place), a blank length when its message ends 8224
+// bytes on. This is the one place an entry's history is decided.
+void find_stop(qxh_file* file) {
+  const unsigned char* table = bytes_of(file);
+  const Layout layout(table, file->kept, file->size, file->count);
+  file->stop = file->count + 1;
+  file->stopped_inside = false;
+  bool blank_offset_taken = false;
+  for (unsigned k = 1; k <= file->count; ++k) {
+    const Words words = words_of(table, k);
+    const bool blank_offset = words.offset == blank_word;
+    if (blank_offset && words.length == blank_word &&
+        (blank_offset_taken || !layout.message_starts_at(blank_word))) {
+      file->stop = k;
+      return;
+    }
+    blank_offset_taken = blank_offset_taken || blank_offset;
+    if (words.length == blank_word && !layout.message_ends_at(std::size_t{words.offset} + blank_word)) {
+      file->stop = k;
+      file->stopped_inside = true;
+      return;
+    }
+  }
+}
+
+qxh_entry entry_in(const qxh_file* file, unsigned k) {
+  const Words words = words_of(bytes_of(file), k);
   qxh_entry entry{};
-  entry.offset = word_at(p);
-  entry.length = word_at(p + 2);
+  entry.offset = words.offset;
+  entry.length = words.length;
   entry.unsigned_only = entry.offset > 32767;
-  if (entry.offset == blank_word && entry.length == blank_word) {
+  if (k == file->stop) {
+    entry.state = file->stopped_inside ? QXH_ENTRY_HALF_WRITTEN : QXH_ENTRY_PLACEHOLDER;
+  } else if (k > file->stop && words.blank()) {
+    // Blanks after the stop were never written. A word other than blanks
+    // there is no run's: the file was damaged, or is read with a count
+    // larger than its own, and the entry is taken as it stands.
     entry.state = QXH_ENTRY_PLACEHOLDER;
-  } else if (std::uint64_t{entry.offset} + entry.length > size) {
+  } else if (entry.offset < file->count * entry_size && (entry.offset != 0 || entry.length != 0)) {
+    entry.state = QXH_ENTRY_INSIDE_TABLE;
+  } else if (std::uint64_t{entry.offset} + entry.length > file->size) {
     entry.state = QXH_ENTRY_PAST_END;
   } else {
     entry.state = entry.length == 0 ? QXH_ENTRY_EMPTY : QXH_ENTRY_PRESENT;
@@ -110,13 +211,8 @@ qxh_status take_in(const Source& source, std::uint64_t size, unsigned count, qxh
     errno = error;
     return got_table < 0 ? QXH_ERR_SYSTEM : QXH_ERR_SHORT_TABLE;
   }
-  std::size_t reach = table;
-  for (unsigned k = 1; k <= count; ++k) {
-    const qxh_entry entry = entry_in(bytes_of(file), size, k);
-    if (entry.state != QXH_ENTRY_PLACEHOLDER)
-      reach = std::max<std::size_t>(reach, entry.offset + entry.length);
-  }
-  const std::size_t kept = static_cast<std::size_t>(std::min<std::uint64_t>(size, reach));
+  const std::size_t kept =
+      static_cast<std::size_t>(std::min<std::uint64_t>(size, reach_of(bytes_of(file), count)));
   qxh_file* grown = with_room(file, kept);
   if (grown == nullptr) {
     std::free(file);
@@ -134,6 +230,7 @@ qxh_status take_in(const Source& source, std::uint64_t size, unsigned count, qxh
   file->kept = kept;
   file->count = count;
   if (static_cast<std::size_t>(got_body) < kept - table) file->size = file->kept = table + got_body;
+  find_stop(file);
   *out = file;
   return QXH_OK;
 }
@@ -142,10 +239,16 @@ qxh_status take_in(const Source& source, std::uint64_t size, unsigned count, qxh
 qxh_status readable_entry(const qxh_file* file, unsigned k, qxh_entry& entry) {
   if (file == nullptr) return QXH_ERR_ARGUMENT;
   if (k < 1 || k > file->count) return QXH_ERR_NO_ENTRY;
-  entry = entry_in(bytes_of(file), file->size, k);
-  if (entry.state == QXH_ENTRY_PLACEHOLDER) return QXH_ERR_PLACEHOLDER;
-  if (entry.state == QXH_ENTRY_PAST_END) return QXH_ERR_PAST_END;
-  return QXH_OK;
+  entry = entry_in(file, k);
+  switch (entry.state) {
+    case QXH_ENTRY_PRESENT:
+    case QXH_ENTRY_EMPTY: return QXH_OK;
+    case QXH_ENTRY_PLACEHOLDER:
+    case QXH_ENTRY_HALF_WRITTEN: return QXH_ERR_PLACEHOLDER;
+    case QXH_ENTRY_PAST_END: return QXH_ERR_PAST_END;
+    case QXH_ENTRY_INSIDE_TABLE: return QXH_ERR_INSIDE_TABLE;
+  }
+  return QXH_ERR_PLACEHOLDER;
 }
 
 // A C caller may pass any int as an enumeration; read as the enumeration
@@ -181,7 +284,20 @@ qxh_status qxh_open(const char* path, unsigned count, qxh_file** file) {
   if (file == nullptr) return QXH_ERR_ARGUMENT;
   *file = nullptr;
   if (path == nullptr) return QXH_ERR_ARGUMENT;
-  // Non-blocking, so that a FIFO without a writer does not hold the open.
+  // What the path names is looked at before anything is opened: opening a
+  // FIFO would complete the open of a writer waiting on it, whose writes
+  // then meet a closed pipe, and opening a device may act on it. Only a
+  // regular file has a table to read; the rest is a file of 0 bytes, as
+  // qxh_open_fd takes it, and is not opened.
+  struct stat named {};
+  if (::stat(path, &named) != 0) return QXH_ERR_SYSTEM;
+  if (S_ISDIR(named.st_mode)) {
+    errno = EISDIR;
+    return QXH_ERR_SYSTEM;
+  }
+  if (!S_ISREG(named.st_mode)) return take_in(MemorySource(nullptr, 0), 0, count, file);
+  // Non-blocking, so that a path replaced by a FIFO since the look does
+  // not hold the open; the descriptor's own fstat decides from here.
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return QXH_ERR_SYSTEM;
   const qxh_status status = qxh_open_fd(fd, count, file);
@@ -210,10 +326,14 @@ unsigned qxh_count(const qxh_file* file) { return file == nullptr ? 0 : file->co
 
 uint64_t qxh_size(const qxh_file* file) { return file == nullptr ? 0 : file->size; }
 
-qxh_status qxh_entry_at(const qxh_file* file, unsigned k, qxh_entry* entry) {
-  if (file == nullptr || entry == nullptr) return QXH_ERR_ARGUMENT;
+qxh_status qxh_entry_at(const qxh_file* file, unsigned k, qxh_entry* entry, size_t size) {
+  if (file == nullptr || entry == nullptr || size < first_entry_size) return QXH_ERR_ARGUMENT;
   if (k < 1 || k > file->count) return QXH_ERR_NO_ENTRY;
-  *entry = entry_in(bytes_of(file), file->size, k);
+  // A caller built with an earlier header gets the fields it knows; one
+  // built with a later header gets 0 in the fields this library does not.
+  const qxh_entry known = entry_in(file, k);
+  std::memcpy(entry, &known, std::min(size, sizeof known));
+  if (size > sizeof known) std::memset(reinterpret_cast<char*>(entry) + sizeof known, 0, size - sizeof known);
   return QXH_OK;
 }
 
@@ -276,13 +396,16 @@ const char* qxh_status_name(qxh_status status) {
     case QXH_OK: return "success";
     case QXH_ERR_SYSTEM: return "a system call failed";
     case QXH_ERR_NO_MEMORY: return "no memory to take the help file in";
-    case QXH_ERR_ARGUMENT: return "a null pointer where a result goes";
+    case QXH_ERR_ARGUMENT:
+      return "a null pointer for the handle, an input or a result, or an entry size too small";
     case QXH_ERR_COUNT: return "the count of entries is above 16383";
     case QXH_ERR_SHORT_TABLE: return "the file holds fewer bytes than its table";
     case QXH_ERR_NO_ENTRY: return "no such entry: the number is not from 1 to the count";
-    case QXH_ERR_PLACEHOLDER: return "the entry still holds the placeholder blanks";
+    case QXH_ERR_PLACEHOLDER:
+      return "the entry still holds the placeholder blanks: the run stopped before writing it";
     case QXH_ERR_PAST_END: return "the entry's text reaches past the end of the file";
     case QXH_ERR_TOO_SMALL: return "the buffer is too small";
+    case QXH_ERR_INSIDE_TABLE: return "the entry points inside the table: the file has fewer entries";
   }
   return "unknown status";
 }
@@ -293,6 +416,8 @@ const char* qxh_entry_state_name(qxh_entry_state state) {
     case QXH_ENTRY_EMPTY: return "empty";
     case QXH_ENTRY_PAST_END: return "past-end";
     case QXH_ENTRY_PLACEHOLDER: return "placeholder";
+    case QXH_ENTRY_HALF_WRITTEN: return "half-written";
+    case QXH_ENTRY_INSIDE_TABLE: return "inside-table";
   }
   return "unknown state";
 }

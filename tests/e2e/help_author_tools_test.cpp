@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/help_file_cases.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -372,21 +374,71 @@ TEST_F(HelpAuthor, TheTableAsJsonParsesBack) {
   write_file(dir_.file("stopped.hlp"), std::string(8, ' ') + "/\r\nx\r\n");
   const std::string check =
       "python3 -c \"import json,sys; d=json.load(sys.stdin); "
-      "print(d['count'], d['size'], [(e['entry'], e['offset'], e['length'], e['state']) for e in "
-      "d['entries']])\"";
+      "print(d['count'], d['size'], [(e['entry'], e['offset'], e['length'], e['unsigned_only'], e['state']) "
+      "for e in d['entries']])\"";
   EXPECT_EQ(run(dir_.path(), inspect + " --json ledger.hlp 5 | " + check).out,
-            "5 503 [(1, 134, 100, 'ok'), (2, 239, 121, 'ok'), (3, 365, 0, 'ok'), (4, 398, 103, 'ok'), "
-            "(5, 0, 0, 'ok')]\n");
-  EXPECT_EQ(run(dir_.path(), inspect + " stopped.hlp 2 --json | " + check).out,
-            "2 14 [(1, 8224, 8224, 'placeholder'), (2, 8224, 8224, 'placeholder')]\n");
-  EXPECT_EQ(in_dir("stopped.hlp 2 --json").status, 1);
+            "5 503 [(1, 134, 100, False, 'present'), (2, 239, 121, False, 'present'), (3, 365, 0, False, "
+            "'empty'), (4, 398, 103, False, 'present'), (5, 0, 0, False, 'empty')]\n");
   // A file shorter than its table: the entries it holds, then the missing.
   const Outcome short_file = run(dir_.path(), inspect + " stopped.hlp 5 --json | " + check);
-  EXPECT_EQ(short_file.out,
-            "5 14 [(1, 8224, 8224, 'placeholder'), (2, 8224, 8224, 'placeholder'), (3, 3375, 30730, "
-            "'past-end'), (4, None, None, 'missing'), (5, None, None, 'missing')]\n");
-  EXPECT_EQ(in_dir("stopped.hlp 5 --json").status, 1);
+  EXPECT_EQ(
+      short_file.out,
+      "5 14 [(1, 8224, 8224, False, 'placeholder'), (2, 8224, 8224, False, 'placeholder'), (3, 3375, "
+      "30730, False, 'past-end'), (4, None, None, None, 'missing'), (5, None, None, None, 'missing')]\n");
   EXPECT_EQ(in_dir("--json --recover ledger.hlp 5").status, 2);
+}
+
+// The table as JSON, as the library reads it: its words and state.
+std::string json_of(const testing::HelpFileCase& row) {
+  std::string json = "{\"count\": " + std::to_string(row.count) +
+                     ", \"size\": " + std::to_string(row.bytes.size()) + ", \"entries\": [";
+  for (std::size_t i = 0; i < row.entries.size(); ++i) {
+    const testing::ExpectedEntry& e = row.entries[i];
+    json += (i == 0 ? "{\"entry\": " : ", {\"entry\": ") + std::to_string(i + 1);
+    if (e.state) {
+      json += ", \"offset\": " + std::to_string(e.offset) + ", \"length\": " + std::to_string(e.length) +
+              ", \"unsigned_only\": " + (e.unsigned_only ? "true" : "false");
+    } else {
+      json += ", \"offset\": null, \"length\": null, \"unsigned_only\": null";
+    }
+    json += std::string(", \"state\": \"") + testing::state_word(e.state) + "\"}";
+  }
+  return json + "]}\n";
+}
+
+bool readable(const testing::ExpectedEntry& e) {
+  return e.state && (*e.state == QXH_ENTRY_PRESENT || *e.state == QXH_ENTRY_EMPTY);
+}
+
+// The one table of built, stopped and damaged files the library's tests
+// read: --json gives every entry's state as the library does, --verify
+// finds every file the build made as built and says where a run stopped,
+// and a message the library reads is the one quillix-inspect writes.
+TEST_F(HelpAuthor, JsonVerifyAndMessagesReadEveryBuiltStoppedAndDamagedFileAsTheLibraryDoes) {
+  for (const testing::HelpFileCase& row : testing::help_file_cases()) {
+    if (row.open == QXH_ERR_COUNT) continue;  // a usage error for quillix-inspect
+    SCOPED_TRACE(row.name);
+    write_file(dir_.file("help.hlp"), row.bytes);
+    const std::string count = std::to_string(row.count);
+    const bool all_readable =
+        row.open == QXH_OK && std::all_of(row.entries.begin(), row.entries.end(), readable);
+    const Outcome json = in_dir("help.hlp " + count + " --json");
+    EXPECT_EQ(json.out, json_of(row));
+    EXPECT_EQ(json.status, all_readable ? 0 : 1);
+    if (row.source) {
+      write_file(dir_.file("help.txt"), *row.source);
+      const Outcome verified = in_dir("help.hlp " + count + " --verify help.txt");
+      EXPECT_EQ(verified.out, row.verified + "\n");
+      EXPECT_EQ(verified.status, row.verified.find(": as quillix builds it") != std::string::npos ? 0 : 1);
+    }
+    if (row.open != QXH_OK || row.count == 0) continue;
+    for (const unsigned k : {1U, row.count}) {
+      const testing::ExpectedEntry& e = row.entries[k - 1];
+      const Outcome message = in_dir("help.hlp " + count + " " + std::to_string(k));
+      EXPECT_EQ(message.status, readable(e) ? 0 : 1) << "entry " << k;
+      EXPECT_EQ(message.out, readable(e) ? row.bytes.substr(e.offset, e.length) : "") << "entry " << k;
+    }
+  }
 }
 
 // Runs quillix-inspect in the directory with its standard output on the

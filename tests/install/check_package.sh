@@ -71,9 +71,15 @@ has "$one" usr/bin/quillix usr/bin/quillix-inspect usr/bin/quillix-build usr/sha
 has "${debs[1]}" "usr/lib/$multiarch/libquillix-help.so.1" "usr/lib/$multiarch/libquillix-help.so.$version" \
   usr/share/doc/libquillix-help1/copyright usr/share/doc/libquillix-help1/changelog.gz
 has "${debs[2]}" usr/include/quillix/help.h "usr/lib/$multiarch/libquillix-help.so" \
+  "usr/lib/$multiarch/libquillix-help.a" "usr/lib/$multiarch/cmake/quillix-help/quillix-help-config.cmake" \
+  "usr/lib/$multiarch/cmake/quillix-help/quillix-help-config-version.cmake" \
   "usr/lib/$multiarch/pkgconfig/quillix-help.pc" usr/share/man/man3/quillix-help.3.gz \
   usr/share/man/man3/qxh_open.3.gz usr/share/man/man3/qxh_message.3.gz \
   usr/share/doc/libquillix-help-dev/copyright usr/share/doc/libquillix-help-dev/changelog.gz
+# The library's packages install side by side for several architectures.
+for deb in "${debs[1]}" "${debs[2]}"; do
+  [ "$(dpkg-deb -f "$deb" Multi-Arch)" = same ] || fail "$(basename "$deb") is not Multi-Arch: same"
+done
 contents="$(dpkg-deb -c "$one")"
 ! grep -q 'libquillix-help\|quillix/help.h' <<< "$contents" || fail "the programs' package holds the library"
 [ "$(dpkg-deb -f "${debs[2]}" Depends)" = "libquillix-help1 (= $version)" ] ||

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <quillix/help.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,12 +12,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "bytes/byte_source.h"
-#include "format/help_layout.h"
+#include "support/help_file_cases.h"
 #include "support/sanitizer.h"
 #include "support/temp_dir.h"
 
@@ -27,143 +28,12 @@ extern "C" const char* state_name_of(int value);
 namespace quillix {
 namespace {
 
+using testing::built;
+using testing::entry;
+using testing::help_file_cases;
+using testing::HelpFileCase;
 using testing::TempDir;
 using testing::write_file;
-
-std::string entry(unsigned offset, unsigned length) {
-  return {static_cast<char>(offset & 0xFF), static_cast<char>(offset >> 8), static_cast<char>(length & 0xFF),
-          static_cast<char>(length >> 8)};
-}
-
-// What quillix makes of a help source with the count.
-std::string built(const std::string& source, int count) {
-  BytesSource bytes(source);
-  return build_image(bytes, static_cast<std::int16_t>(count));
-}
-
-// A file whose bytes at each position are a pattern of the position, so that
-// a text read from the wrong place shows.
-std::string patterned(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
-  return bytes;
-}
-
-// The file with a table written over its start.
-std::string with_table(std::string bytes, const std::string& table) {
-  return bytes.replace(0, table.size(), table);
-}
-
-// The 64 messages m1 ... m64, each with its number.
-std::string sixty_four_messages() {
-  std::string source;
-  for (int k = 1; k <= 64; ++k) source += "/\r\nm" + std::to_string(k) + "\r\n";
-  return source;
-}
-
-struct Expected {
-  qxh_entry_state state;
-  unsigned offset;
-  unsigned length;
-  bool unsigned_only = false;
-};
-
-struct DamagedFile {
-  const char* name;
-  std::string bytes;
-  unsigned count;
-  qxh_status open;
-  std::vector<Expected> entries;  // for every entry, from 1
-};
-
-constexpr auto present = QXH_ENTRY_PRESENT;
-constexpr auto empty = QXH_ENTRY_EMPTY;
-constexpr auto past_end = QXH_ENTRY_PAST_END;
-constexpr auto placeholder = QXH_ENTRY_PLACEHOLDER;
-
-// "/", "abc", "/" with 3 entries: (15, 3) "abc", (23, 0) at the very end, (0, 0).
-const std::string two_messages = built("/\r\nabc\r\n/\r\n", 3);
-
-std::vector<DamagedFile> damaged_files() {
-  std::vector<DamagedFile> files = {
-      {"as built: a text, an empty message at the end, an absent one",
-       two_messages,
-       3,
-       QXH_OK,
-       {{present, 15, 3}, {empty, 23, 0}, {empty, 0, 0}}},
-      {"cut inside the table", two_messages.substr(0, 11), 3, QXH_ERR_SHORT_TABLE, {}},
-      {"a table of one entry more than the file holds",
-       two_messages.substr(0, 12),
-       4,
-       QXH_ERR_SHORT_TABLE,
-       {}},
-      {"cut right after the table: every text past the end, the absent one still empty",
-       two_messages.substr(0, 12),
-       3,
-       QXH_OK,
-       {{past_end, 15, 3}, {past_end, 23, 0}, {empty, 0, 0}}},
-      {"cut inside the first text",
-       two_messages.substr(0, 17),
-       3,
-       QXH_OK,
-       {{past_end, 15, 3}, {past_end, 23, 0}, {empty, 0, 0}}},
-      {"cut right after the first text",
-       two_messages.substr(0, 18),
-       3,
-       QXH_OK,
-       {{present, 15, 3}, {past_end, 23, 0}, {empty, 0, 0}}},
-      {"placeholder table: the run stopped between its passes",
-       std::string(12, ' ') + "/\r\nabc\r\n/\r\n",
-       3,
-       QXH_OK,
-       {{placeholder, 8224, 8224}, {placeholder, 8224, 8224}, {placeholder, 8224, 8224}}},
-      {"the table pass stopped after the first entry",
-       entry(15, 3) + std::string(8, ' ') + "/\r\nabc\r\n/\r\n",
-       3,
-       QXH_OK,
-       {{present, 15, 3}, {placeholder, 8224, 8224}, {placeholder, 8224, 8224}}},
-      {"one blank word is no placeholder",
-       with_table(patterned(8227), entry(8224, 3) + entry(4, 8224)),
-       2,
-       QXH_OK,
-       {{present, 8224, 3}, {past_end, 4, 8224}}},
-      {"offsets from 32768 on, read unsigned",
-       with_table(patterned(65536), entry(32767, 2) + entry(32768, 5) + entry(40000, 7) + entry(65535, 1)),
-       4,
-       QXH_OK,
-       {{present, 32767, 2},
-        {present, 32768, 5, true},
-        {present, 40000, 7, true},
-        {present, 65535, 1, true}}},
-      {"the farthest a table reaches, in a longer file",
-       with_table(patterned(140000), entry(65535, 65535) + entry(65535, 0)),
-       2,
-       QXH_OK,
-       {{present, 65535, 65535, true}, {empty, 65535, 0, true}}},
-      {"the farthest a table reaches, one byte short",
-       with_table(patterned(131069), entry(65535, 65535)),
-       1,
-       QXH_OK,
-       {{past_end, 65535, 65535, true}}},
-      {"an empty entry beyond the end",
-       with_table(patterned(100), entry(101, 0) + entry(100, 0)),
-       2,
-       QXH_OK,
-       {{past_end, 101, 0}, {empty, 100, 0}}},
-      {"N of 0 on an empty file", "", 0, QXH_OK, {}},
-      {"N of 0 on a help file", two_messages, 0, QXH_OK, {}},
-      {"N above the largest table", patterned(70000), QXH_COUNT_MAX + 1, QXH_ERR_COUNT, {}},
-  };
-  DamagedFile sixty_four{"N of 64, as built", built(sixty_four_messages(), 64), 64, QXH_OK, {}};
-  unsigned position = 256;
-  for (unsigned k = 1; k <= 64; ++k) {
-    const unsigned length = static_cast<unsigned>(std::to_string(k).size()) + 1;
-    sixty_four.entries.push_back({present, position + 3, length});
-    position += 3 + length + 2;
-  }
-  files.push_back(sixty_four);
-  return files;
-}
 
 // The ways an application opens a file, each giving the status and the handle.
 enum class Opening { memory, descriptor, name };
@@ -195,9 +65,10 @@ std::string message_of(const qxh_file* file, unsigned k) {
   return {bytes, length};
 }
 
-TEST(HelpReader, EveryEntryOfEveryDamagedFileInEveryOpening) {
+// The one table of built, stopped and damaged files, each opened three ways.
+TEST(HelpReader, EveryEntryOfEveryBuiltStoppedAndDamagedFileInEveryOpening) {
   TempDir dir;
-  for (const DamagedFile& row : damaged_files()) {
+  for (const HelpFileCase& row : help_file_cases()) {
     for (const Opening opening : {Opening::memory, Opening::descriptor, Opening::name}) {
       SCOPED_TRACE(std::string(row.name) + ", opened from " + name_of(opening));
       static char not_a_handle;
@@ -214,29 +85,33 @@ TEST(HelpReader, EveryEntryOfEveryDamagedFileInEveryOpening) {
       ASSERT_EQ(row.entries.size(), row.count);
       for (unsigned k = 1; k <= row.count; ++k) {
         SCOPED_TRACE("entry " + std::to_string(k));
-        const Expected& expected = row.entries[k - 1];
+        const testing::ExpectedEntry& expected = row.entries[k - 1];
+        ASSERT_TRUE(expected.state);
         qxh_entry e{};
-        ASSERT_EQ(qxh_entry_at(file, k, &e), QXH_OK);
-        EXPECT_STREQ(qxh_entry_state_name(e.state), qxh_entry_state_name(expected.state));
+        ASSERT_EQ(qxh_entry_at(file, k, &e, sizeof e), QXH_OK);
+        EXPECT_EQ(e.state, *expected.state) << qxh_entry_state_name(e.state);
+        EXPECT_STREQ(qxh_entry_state_name(e.state), testing::state_word(expected.state));
         EXPECT_EQ(e.offset, expected.offset);
         EXPECT_EQ(e.length, expected.length);
         EXPECT_EQ(e.unsigned_only != 0, expected.unsigned_only);
         const char* bytes = nullptr;
         std::size_t length = 0;
         const qxh_status read = qxh_message(file, k, &bytes, &length);
-        switch (expected.state) {
+        switch (*expected.state) {
           case QXH_ENTRY_PRESENT:
           case QXH_ENTRY_EMPTY:
             ASSERT_EQ(read, QXH_OK);
             EXPECT_EQ(std::string(bytes, length), row.bytes.substr(expected.offset, expected.length));
             break;
           case QXH_ENTRY_PAST_END: EXPECT_EQ(read, QXH_ERR_PAST_END); break;
-          case QXH_ENTRY_PLACEHOLDER: EXPECT_EQ(read, QXH_ERR_PLACEHOLDER); break;
+          case QXH_ENTRY_PLACEHOLDER:
+          case QXH_ENTRY_HALF_WRITTEN: EXPECT_EQ(read, QXH_ERR_PLACEHOLDER); break;
+          case QXH_ENTRY_INSIDE_TABLE: EXPECT_EQ(read, QXH_ERR_INSIDE_TABLE); break;
         }
       }
       qxh_entry e{};
-      EXPECT_EQ(qxh_entry_at(file, 0, &e), QXH_ERR_NO_ENTRY);
-      EXPECT_EQ(qxh_entry_at(file, row.count + 1, &e), QXH_ERR_NO_ENTRY);
+      EXPECT_EQ(qxh_entry_at(file, 0, &e, sizeof e), QXH_ERR_NO_ENTRY);
+      EXPECT_EQ(qxh_entry_at(file, row.count + 1, &e, sizeof e), QXH_ERR_NO_ENTRY);
       qxh_close(file);
     }
   }
@@ -294,24 +169,48 @@ TEST(HelpReader, TextIsGlyphsWithCrLfAsLineEnds) {
   for (const auto& c : cases) EXPECT_EQ(text_of(c.message), c.text) << c.message;
 }
 
-TEST(HelpReader, CopiesSayTheLengthTheyNeedAndWriteNothingThatDoesNotFit) {
-  const std::string file_bytes = entry(4, 5) + "ab\r\nc";
+// Every buffer size from 0 to one more than the result takes, on a message
+// of glyphs of 1, 2 and 3 bytes: the copies say the length they need each
+// time; a copy that does not fit writes nothing, a text that does not fit
+// leaves an empty text; nothing is ever written past size.
+TEST(HelpReader, CopiesFitEveryBufferSizeOrSaySoAndNeverWritePastIt) {
+  // a, a face (3 bytes), e acute (2), a line end, b, a block (3), sharp s (2).
+  const std::string message = "a\x01\x82\r\nb\xDB\xE1";
+  const std::string text = "a\xE2\x98\xBA\xC3\xA9\nb\xE2\x96\x88\xC3\x9F";
+  const std::string file_bytes = entry(4, static_cast<unsigned>(message.size())) + message;
   qxh_file* file = nullptr;
   ASSERT_EQ(qxh_open_memory(file_bytes.data(), file_bytes.size(), 1, &file), QXH_OK);
-  char buffer[8] = "zzzzzzz";
-  std::size_t needed = 0;
-  EXPECT_EQ(qxh_message_copy(file, 1, nullptr, 0, &needed), QXH_ERR_TOO_SMALL);
-  EXPECT_EQ(needed, 5u);
-  EXPECT_EQ(qxh_message_copy(file, 1, buffer, 4, &needed), QXH_ERR_TOO_SMALL);
-  EXPECT_STREQ(buffer, "zzzzzzz");
-  EXPECT_EQ(qxh_message_copy(file, 1, buffer, 5, nullptr), QXH_OK);
-  EXPECT_EQ(std::string(buffer, 7), "ab\r\nczz");
-  // The text "ab\nc" needs 4 bytes and its NUL: 4 is too few, and leaves an empty text.
-  EXPECT_EQ(qxh_message_text(file, 1, buffer, 4, &needed), QXH_ERR_TOO_SMALL);
-  EXPECT_EQ(needed, 4u);
-  EXPECT_EQ(buffer[0], '\0');
-  EXPECT_EQ(qxh_message_text(file, 1, buffer, 5, nullptr), QXH_OK);
-  EXPECT_STREQ(buffer, "ab\nc");
+  constexpr std::size_t guard = 8;
+  constexpr char untouched = '#';
+  for (std::size_t size = 0; size <= text.size() + 2; ++size) {
+    SCOPED_TRACE("size " + std::to_string(size));
+    std::string buffer(size + guard, untouched);
+    std::size_t needed = 0;
+    const qxh_status copied = qxh_message_copy(file, 1, buffer.data(), size, &needed);
+    EXPECT_EQ(needed, message.size());
+    if (size < message.size()) {
+      EXPECT_EQ(copied, QXH_ERR_TOO_SMALL);
+      EXPECT_EQ(buffer, std::string(size + guard, untouched));
+    } else {
+      EXPECT_EQ(copied, QXH_OK);
+      EXPECT_EQ(buffer, message + std::string(size + guard - message.size(), untouched));
+    }
+
+    buffer.assign(size + guard, untouched);
+    needed = 0;
+    const qxh_status written = qxh_message_text(file, 1, buffer.data(), size, &needed);
+    EXPECT_EQ(needed, text.size());
+    if (size <= text.size()) {
+      EXPECT_EQ(written, QXH_ERR_TOO_SMALL);
+      if (size > 0) {
+        EXPECT_EQ(buffer[0], '\0');
+      }
+    } else {
+      EXPECT_EQ(written, QXH_OK);
+      EXPECT_EQ(buffer.substr(0, text.size() + 1), text + '\0');
+    }
+    EXPECT_EQ(buffer.substr(size), std::string(guard, untouched));
+  }
   qxh_close(file);
 }
 
@@ -333,7 +232,7 @@ TEST(HelpReader, RefusesNullPointersAndNumbersOutsideTheTable) {
   EXPECT_EQ(qxh_message(nullptr, 1, &bytes, &length), QXH_ERR_ARGUMENT);
   EXPECT_EQ(qxh_message_copy(file, 1, nullptr, 4, nullptr), QXH_ERR_ARGUMENT);
   EXPECT_EQ(qxh_message_text(file, 1, nullptr, 4, nullptr), QXH_ERR_ARGUMENT);
-  EXPECT_EQ(qxh_entry_at(file, 1, nullptr), QXH_ERR_ARGUMENT);
+  EXPECT_EQ(qxh_entry_at(file, 1, nullptr, sizeof(qxh_entry)), QXH_ERR_ARGUMENT);
   for (const unsigned k : {0u, 2u}) {
     EXPECT_EQ(qxh_message(file, k, &bytes, &length), QXH_ERR_NO_ENTRY);
     EXPECT_EQ(qxh_message_copy(file, k, buffer, sizeof buffer, nullptr), QXH_ERR_NO_ENTRY);
@@ -347,10 +246,14 @@ TEST(HelpReader, RefusesNullPointersAndNumbersOutsideTheTable) {
 
 TEST(HelpReader, EveryStatusAndStateHasItsOwnName) {
   std::vector<std::string> names;
-  for (int s = QXH_OK; s <= QXH_ERR_TOO_SMALL; ++s)
+  for (int s = QXH_OK; s <= QXH_ERR_INSIDE_TABLE; ++s)
     names.emplace_back(qxh_status_name(static_cast<qxh_status>(s)));
-  for (int s = QXH_ENTRY_PRESENT; s <= QXH_ENTRY_PLACEHOLDER; ++s)
-    names.emplace_back(qxh_entry_state_name(static_cast<qxh_entry_state>(s)));
+  for (int s = QXH_ENTRY_PRESENT; s <= QXH_ENTRY_INSIDE_TABLE; ++s) {
+    const auto state = static_cast<qxh_entry_state>(s);
+    names.emplace_back(qxh_entry_state_name(state));
+    // The names quillix-inspect --json gives.
+    EXPECT_STREQ(qxh_entry_state_name(state), testing::state_word(state));
+  }
   // Values outside the enumerations, as a C caller may pass them.
   names.emplace_back(status_name_of(99));
   names.emplace_back(state_name_of(-1));
@@ -358,12 +261,11 @@ TEST(HelpReader, EveryStatusAndStateHasItsOwnName) {
     EXPECT_FALSE(names[i].empty());
     for (std::size_t j = 0; j < i; ++j) EXPECT_NE(names[i], names[j]);
   }
-  EXPECT_STREQ(qxh_entry_state_name(QXH_ENTRY_PAST_END), "past-end");
 }
 
 TEST(HelpReader, ADescriptorIsReadWhereItStandsAndLeftOpenWhereItWas) {
   TempDir dir;
-  write_file(dir.file("help.hlp"), two_messages);
+  write_file(dir.file("help.hlp"), built("/\r\nabc\r\n/\r\n", 3));
   const int fd = ::open(dir.file("help.hlp").c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::lseek(fd, 5, SEEK_SET), 5);
@@ -395,6 +297,66 @@ TEST(HelpReader, WhatIsNotARegularFileHoldsNoTable) {
     EXPECT_EQ(qxh_size(file), 0u);
     qxh_close(file);
   }
+}
+
+// A look at a FIFO opens it not: opening it would complete the open of a
+// writer waiting on it, whose writes would then meet a closed pipe.
+TEST(HelpReader, AFifoIsLookedAtNotOpened) {
+  TempDir dir;
+  const std::string fifo = dir.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+  qxh_file* file = nullptr;
+  EXPECT_EQ(qxh_open(fifo.c_str(), 1, &file), QXH_ERR_SHORT_TABLE);
+  ASSERT_EQ(qxh_open(fifo.c_str(), 0, &file), QXH_OK);
+  EXPECT_EQ(qxh_size(file), 0u);
+  qxh_close(file);
+  char events[4096];
+  EXPECT_EQ(::read(watch, events, sizeof events), -1) << "the FIFO was opened";
+  // The watch itself sees an open.
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  EXPECT_GT(::read(watch, events, sizeof events), 0);
+  EXPECT_EQ(::close(fd), 0);
+  EXPECT_EQ(::close(watch), 0);
+}
+
+// qxh_entry grows only at its end: qxh_entry_at fills the size the caller
+// gives, from the first structure's on, and sets to 0 what lies past the
+// structure it knows.
+TEST(HelpReader, AnEntryIsStoredInTheSizeTheCallerGives) {
+  const std::string file_bytes = entry(4, 1) + "x";
+  qxh_file* file = nullptr;
+  ASSERT_EQ(qxh_open_memory(file_bytes.data(), file_bytes.size(), 1, &file), QXH_OK);
+  struct Later {
+    qxh_entry known;
+    unsigned added[3];
+  };
+  Later later{};
+  std::memset(&later, 0xA5, sizeof later);
+  ASSERT_EQ(qxh_entry_at(file, 1, &later.known, sizeof later), QXH_OK);
+  EXPECT_EQ(later.known.offset, 4u);
+  EXPECT_EQ(later.known.length, 1u);
+  EXPECT_EQ(later.known.state, QXH_ENTRY_PRESENT);
+  for (const unsigned added : later.added) EXPECT_EQ(added, 0u);
+  struct Guarded {
+    qxh_entry known;
+    unsigned char after[8];
+  };
+  Guarded guarded{};
+  std::memset(&guarded, 0xA5, sizeof guarded);
+  ASSERT_EQ(qxh_entry_at(file, 1, &guarded.known, sizeof guarded.known), QXH_OK);
+  EXPECT_EQ(guarded.known.offset, 4u);
+  for (const unsigned char byte : guarded.after) EXPECT_EQ(byte, 0xA5);
+  // Less than the first structure's 16 bytes is refused, and nothing is written.
+  for (const std::size_t size : {std::size_t{0}, std::size_t{15}}) {
+    std::memset(&guarded, 0xA5, sizeof guarded);
+    EXPECT_EQ(qxh_entry_at(file, 1, &guarded.known, size), QXH_ERR_ARGUMENT);
+    EXPECT_EQ(guarded.known.offset, 0xA5A5A5A5u);
+  }
+  qxh_close(file);
 }
 
 #ifndef QUILLIX_ADDRESS_SANITIZER
