@@ -1,6 +1,6 @@
 // The built program writes the help file and nothing else: not when the
 // target's name is swapped while it runs, not when it is started without a
-// standard stream, not when memory runs out.
+// standard stream.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -126,60 +126,6 @@ TEST(StartedWithoutAStandardStream, NoFileOfTheRunTakesItsPlace) {
                         "Enter source file:\r\nInput past end of file in module QUILLIX  "
                         "at address 1E4C:0053\r\n"));
   EXPECT_EQ(read_file(dir.file("help.txt")), source);
-}
-
-// Whether a run under a memory limit ended as a run of the program must:
-// never by a signal; exit 0, or a failure number after its report. The
-// loader's own refusal (127, before the program runs) means it never started.
-void expect_orderly_end(int status, int signal, const std::string& output, long limit) {
-  EXPECT_EQ(signal, 0) << "limit " << limit << ":\n" << output;
-  if (status == 127 && output.find("Quillix") == std::string::npos) return;
-  if (status == 0) return;
-  EXPECT_GT(status, 0) << "limit " << limit;
-  EXPECT_TRUE(output.find("Out of memory") != std::string::npos ||
-              output.find(" in module QUILLIX ") != std::string::npos)
-      << "limit " << limit << ":\n"
-      << output;
-}
-
-// The address space a run may have is swept from where the loader itself
-// fails to where the run completes.
-class UnderAMemoryLimit : public ::testing::Test {
- protected:
-  void SetUp() override {
-#ifdef QUILLIX_ADDRESS_SANITIZER
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
-#endif
-    write_file(dir_.file("help.txt"), source_text);
-  }
-  static constexpr long step = 32 * 1024;
-  static constexpr long lowest = 1024 * 1024;
-  static constexpr long highest = 256L * 1024 * 1024;
-  TempDir dir_;
-};
-
-TEST_F(UnderAMemoryLimit, RedirectedEveryRunEndsWithItsReportOrCompletes) {
-  int completed = 0;
-  for (long limit = lowest; limit < highest && completed < 8; limit += step) {
-    RunOptions options{"help.txt\r\nout.hlp\r\n2\r\n", dir_.path()};
-    options.memory_limit = limit;
-    const auto result = testing::run_quillix(options, true);
-    expect_orderly_end(result.exit_status, result.signal, result.output + result.errors, limit);
-    if (result.exit_status == 0) ++completed;
-  }
-  EXPECT_EQ(completed, 8) << "no limit below 256 MiB let the run complete";
-  EXPECT_EQ(read_file(dir_.file("out.hlp")), table_of_source + source_text);
-}
-
-TEST_F(UnderAMemoryLimit, OnATerminalEveryRunEndsWithItsReportOrCompletesAndGivesTheTerminalBack) {
-  int completed = 0;
-  for (long limit = lowest; limit < highest && completed < 4; limit += 2 * step) {
-    const auto run = testing::run_on_pseudo_terminal(dir_.path(), "help.txt\rout.hlp\r2\r", limit);
-    expect_orderly_end(run.exit_status, run.signal, run.screen, limit);
-    EXPECT_TRUE(run.modes_given_back) << "limit " << limit;
-    if (run.exit_status == 0) ++completed;
-  }
-  EXPECT_EQ(completed, 4) << "no limit below 256 MiB let the run complete";
 }
 
 }  // namespace

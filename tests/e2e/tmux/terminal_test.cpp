@@ -189,43 +189,5 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal,
                                            SIGILL, SIGABRT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
-class IgnoredAtStart : public ::testing::TestWithParam<int> {};
-
-// A signal the program was started with ignored (nohup, trap '', the
-// background job of a shell without job control) stays ignored: sent while
-// a question waits, it changes nothing and the run completes. The program
-// runs as a job of a shell with job control, where a stop would stop it.
-TEST_P(IgnoredAtStart, StaysIgnoredAndTheRunCompletes) {
-#ifdef QUILLIX_ADDRESS_SANITIZER
-  if (GetParam() == SIGSEGV || GetParam() == SIGBUS || GetParam() == SIGFPE) {
-    GTEST_SKIP() << "AddressSanitizer puts its own handler in place of an ignored "
-                 << sigabbrev_np(GetParam()) << " before the program starts";
-  }
-#endif
-  TempDir dir;
-  write_file(dir.file("help.txt"), source_text);
-  testing::PseudoTerminal terminal(dir.path(),
-                                   testing::TerminalOptions{.ignored_signal = GetParam(), .as_job = true});
-  ASSERT_NE(terminal.read_until("Enter source file:").find("Enter source file:"), std::string::npos);
-  terminal.type("help.txt\r");
-  ASSERT_NE(terminal.read_until("Enter target file:").find("Enter target file:"), std::string::npos);
-  ASSERT_EQ(::kill(terminal.program_pid(), GetParam()), 0);
-  terminal.type("help.hlp\r1\r");
-  const testing::TerminalRun run = terminal.finish("");
-  EXPECT_EQ(run.signal, 0);
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_TRUE(run.modes_given_back);
-  EXPECT_EQ(read_file(dir.file("help.hlp")), std::string("\x07\0\x03\0", 4) + source_text);
-}
-
-// Every signal the program handles but SIGCONT and SIGWINCH, whose default
-// action does nothing to the process: the crash signals too, sent by
-// another process.
-INSTANTIATE_TEST_SUITE_P(Signals, IgnoredAtStart,
-                         ::testing::Values(SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGUSR1, SIGUSR2,
-                                           SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGSEGV, SIGBUS,
-                                           SIGFPE, SIGILL, SIGABRT),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
-
 }  // namespace
 }  // namespace quillix

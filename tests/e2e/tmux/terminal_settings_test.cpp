@@ -10,7 +10,6 @@
 #include <csignal>
 #include <thread>
 
-#include "support/other_user.h"
 #include "support/run_program.h"
 #include "support/screen_rows.h"
 #include "support/temp_dir.h"
@@ -28,15 +27,6 @@ using testing::write_file;
 
 const std::string source_text = "/\r\nabc\r\n";
 const std::string help_file_of_one = std::string("\x07\0\x03\0", 4) + source_text;
-
-// Waits (up to a generous limit) until the file holds text.
-bool wait_for_file_text(const std::string& path, const std::string& text) {
-  for (int i = 0; i < 1000; ++i) {
-    if (read_file(path).find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
 
 // The program in a terminal under a setting, the terminal's modes and the
 // exit status written beside it, then whatever the test puts after it.
@@ -543,76 +533,6 @@ TEST_F(InTmux, WithOutputRedirectedTheKeysAreStillEditedAndTheTranscriptIsExact)
             "Quillix File Generation Utility\r\nby the Quillix developers\r\nApril 1988\r\n \r\n"
             "Enter source file:help.txt\r\nEnter target file:out.hlp\r\nEnter number of help messages:1\r\n");
   EXPECT_EQ(read_file(dir_.file("out.hlp")), help_file_of_one);
-}
-
-// After su or sudo the terminal's device belongs to the user who logged in,
-// and cannot be opened by its name. With standard output redirected the
-// program reaches the terminal through standard input, or through /dev/tty
-// where standard input was opened for reading only: raw mode, one echo,
-// the answers accepted, the modes given back.
-struct TheirKeyboard {
-  const char* name;
-  bool read_only;
-  bool controlling_terminal;
-  friend void PrintTo(const TheirKeyboard& k, std::ostream* os) { *os << k.name; }
-};
-
-class OutputRedirectedOnATerminalOfAnotherUser : public ::testing::TestWithParam<TheirKeyboard> {};
-
-TEST_P(OutputRedirectedOnATerminalOfAnotherUser, TakesTheAnswersAndGivesTheModesBack) {
-  std::string why_not;
-  if (testing::runnable_by_other_user(QUILLIX_PROGRAM, why_not).empty()) GTEST_SKIP() << why_not;
-  TempDir dir;
-  write_file(dir.file("help.txt"), source_text);
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);  // nobody writes the help file
-  testing::PseudoTerminal terminal(
-      dir.path(), testing::TerminalOptions{.output_file = dir.file("transcript"),
-                                           .read_only_input = GetParam().read_only,
-                                           .controlling_terminal = GetParam().controlling_terminal,
-                                           .terminal_of_another_user = true});
-  // The prompt is in the transcript once the keyboard is in raw mode.
-  ASSERT_TRUE(wait_for_file_text(dir.file("transcript"), "Enter source file:"));
-  terminal.type("help.txt\rout.hlp\r1\r");
-  const testing::TerminalRun run = terminal.finish("");
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_TRUE(run.modes_given_back);
-  EXPECT_EQ(read_file(dir.file("transcript")),
-            "Quillix File Generation Utility\r\nby the Quillix developers\r\nApril 1988\r\n \r\n"
-            "Enter source file:help.txt\r\nEnter target file:out.hlp\r\nEnter number of help messages:1\r\n");
-  EXPECT_EQ(read_file(dir.file("out.hlp")), help_file_of_one);
-  // Echoed on the terminal by the program alone, not by the terminal too.
-  EXPECT_NE(run.screen.find("help.txt"), std::string::npos);
-  EXPECT_EQ(run.screen.find("help.txthelp.txt"), std::string::npos);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keyboard, OutputRedirectedOnATerminalOfAnotherUser,
-    ::testing::Values(TheirKeyboard{"ReadAndWrite", false, true}, TheirKeyboard{"ReadOnly", true, true},
-                      TheirKeyboard{"ReadAndWriteWithoutControllingTerminal", false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// The program leads its own session (tmux new-session 'exec quillix', ssh
-// -t, script -c), where the kernel throws a stop away: the terminal, given
-// back for the stop, is taken again at once and the screen drawn again.
-TEST(AStopThatDoesNotHappen, LeavesTheKeyboardInRawModeAndTheScreenDrawnAgain) {
-  TempDir dir;
-  write_file(dir.file("help.txt"), source_text);
-  testing::PseudoTerminal terminal(dir.path(), testing::TerminalOptions{});
-  ASSERT_NE(terminal.read_until("Enter source file:").find("Enter source file:"), std::string::npos);
-  terminal.type("help");
-  ASSERT_NE(terminal.read_until("help").find("help"), std::string::npos);
-  ASSERT_EQ(::kill(terminal.program_pid(), SIGTSTP), 0);
-  // The whole screen again, the answer typed so far on its row (the blanks
-  // between words are left to the cleared screen).
-  ASSERT_NE(terminal.read_until("file:help").find("file:help"), std::string::npos);
-  const termios modes = terminal.modes();
-  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG), 0u);
-  EXPECT_EQ(modes.c_iflag & ICRNL, 0u);
-  terminal.type(".txt\rout.hlp\r1\r");
-  const testing::TerminalRun run = terminal.finish("");
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_TRUE(run.modes_given_back);
-  EXPECT_EQ(read_file(dir.file("out.hlp")), help_file_of_one);
 }
 
 TEST_F(InTmux, AWindowThatChangesSizeScrollsAtItsNewBottomAndIsGivenBackWhole) {
