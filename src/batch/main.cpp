@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "batch/batch_build.h"
-#include "charset/ascii.h"
 #include "format/help_format.h"
+#include "format/source_encoding.h"
 #include "platform/standard_streams.h"
 
 namespace {
@@ -100,15 +100,12 @@ int main(int argc, char** argv) {
         request.count = count_of(optarg);
         if (!request.count) return fail_usage(std::string("invalid count '") + optarg + "': give 0 to 64");
         break;
-      case encoding_option:
-        if (quillix::equal_ignoring_case(optarg, "utf-8") || quillix::equal_ignoring_case(optarg, "utf8")) {
-          request.utf8 = true;
-        } else if (quillix::equal_ignoring_case(optarg, "cp437")) {
-          request.utf8 = false;
-        } else {
-          return fail_usage(std::string("invalid encoding '") + optarg + "': give cp437 or utf-8");
-        }
+      case encoding_option: {
+        const std::optional<quillix::Encoding> encoding = quillix::encoding_named(optarg);
+        if (!encoding) return fail_usage(quillix::invalid_encoding(optarg));
+        request.encoding = *encoding;
         break;
+      }
       case strict_option: request.strict = true; break;
       case no_check_option: request.check = false; break;
       case 'q': request.quiet = true; break;

@@ -79,7 +79,7 @@ class HelpAuthor : public ::testing::Test {
 
 TEST_F(HelpAuthor, TheCheckNamesTheExamplesEmptyMessageAndTakesItsOptionsAnywhere) {
   const std::string clean =
-      "ledger.txt:9: note: message 3 is empty\n"
+      "ledger.txt:9:1: note: message 3 is empty\n"
       "ledger.txt: 4 messages of 0 to 121 bytes (324 in all); source 483 bytes; help file 499 bytes, 1% of "
       "the "
       "65,536 a 16-bit offset reaches\n";
@@ -91,8 +91,8 @@ TEST_F(HelpAuthor, TheCheckNamesTheExamplesEmptyMessageAndTakesItsOptionsAnywher
   // With the count the example is built with: its fifth entry is empty.
   EXPECT_EQ(
       in_dir("--check ledger.txt 5").out,
-      "ledger.txt:1: note: entry 5 is empty: the source has 4 messages\n"
-      "ledger.txt:9: note: message 3 is empty\n"
+      "ledger.txt:1:1: note: entry 5 is empty: the source has 4 messages\n"
+      "ledger.txt:9:1: note: message 3 is empty\n"
       "ledger.txt: 4 messages of 0 to 121 bytes (324 in all); source 483 bytes; help file 503 bytes, 1% of "
       "the 65,536 a 16-bit offset reaches\n");
 }
@@ -105,7 +105,7 @@ TEST_F(HelpAuthor, TheCheckExitsOneOnAnErrorOrWithStrictOnAWarning) {
   EXPECT_EQ(in_dir("title.txt --strict --check 1").status, 1);
   const Outcome unix_ends = in_dir("--check unix.txt");
   EXPECT_EQ(unix_ends.status, 1);
-  EXPECT_EQ(unix_ends.out.find("unix.txt:1: error: no carriage return"), 0u) << unix_ends.out;
+  EXPECT_EQ(unix_ends.out.find("unix.txt:1:1: error: no carriage return"), 0u) << unix_ends.out;
   EXPECT_EQ(in_dir("--check absent.txt").status, 2);
   EXPECT_EQ(in_dir("--check").status, 2);
   EXPECT_EQ(in_dir("--check ledger.txt many").status, 2);
