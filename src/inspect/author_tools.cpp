@@ -4,6 +4,7 @@
 
 #include "bytes/byte_source.h"
 #include "format/help_file_verify.h"
+#include "format/help_layout.h"
 #include "format/source_check.h"
 
 namespace quillix::inspect {
@@ -58,6 +59,11 @@ int verify(Output& out, const std::string& path, int count, const std::string& s
   EncodedSource encoded(source_bytes, encoding);
   FileSource help_file_bytes(help_file, path);
   Verdict verdict = verify_help_file(help_file_bytes, help_file.size(), encoded.bytes(), count);
+  if (encoding == Encoding::utf8 && verdict.kind != Verdict::Kind::as_built) {
+    // The comparison may have stopped early; whether the build makes
+    // anything at all is told by the rest of the source.
+    read_through(encoded.bytes());
+  }
   if (encoded.failed()) {
     // The build makes nothing of such a source: its errors, at their places.
     const Utf8Source& decoded = *encoded.decoder();
