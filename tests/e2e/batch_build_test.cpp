@@ -639,6 +639,31 @@ TEST(QuillixBuild, TheExampleMakefileBuildsRebuildsAndKeepsTheOldHelpFileOnAFail
   EXPECT_NE(fourth.err.find("ledger.txt:1:1: error: no carriage return"), std::string::npos) << fourth.err;
   EXPECT_EQ(read_file(dir.file("ledger.hlp")), rebuilt);
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"Makefile", "ledger.hlp", "ledger.txt"}));
+
+  // Messages 5 and 6 added: the sixth is out of reach of the 5 entries, and
+  // make says so and fails, the help file left as it was.
+  write_file(dir.file("ledger.txt"), lines_of("/\r\ntext", 6));
+  touch_later("ledger.txt");
+  const Outcome fifth = run_program(make);
+  EXPECT_NE(fifth.status, 0);
+  EXPECT_NE(fifth.err.find("ledger.txt:11:1: error: message 6 is not reachable with 5 entries"),
+            std::string::npos)
+      << fifth.err;
+  EXPECT_EQ(read_file(dir.file("ledger.hlp")), rebuilt);
+
+  // A source saved as UTF-8 by an editor, with LF line ends: built and
+  // verified in the same rule.
+  write_file(dir.file("ledger.txt"),
+             "/\nCaf\xC3\xA9 cr\xC3\xA8me\n/\n\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n");
+  touch_later("ledger.txt");
+  How in_utf8 = make;
+  in_utf8.arguments.push_back("ENCODING=utf-8");
+  const Outcome sixth = run_program(in_utf8);
+  EXPECT_EQ(sixth.status, 0) << sixth.out << sixth.err;
+  EXPECT_NE(sixth.out.find("ledger.hlp: as quillix builds it from ledger.txt with 5 entries"),
+            std::string::npos)
+      << sixth.out;
+  EXPECT_EQ(read_file(dir.file("ledger.hlp")).substr(20), "/\r\nCaf\x82 cr\x8Ame\r\n/\r\n\xC9\xCD\xBB\r\n");
 }
 
 }  // namespace
