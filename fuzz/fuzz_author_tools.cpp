@@ -148,6 +148,7 @@ void check_the_verdict(std::string_view help_file, std::string_view source, int 
         require(v.file_size == help_file.size() && v.built_size == image.size());
         break;
       case Verdict::Kind::built_is_larger: require(sized && image.size() > help_file.size()); break;
+      case Verdict::Kind::not_encoded: require(false); break;  // only a caller that decodes says it
       case Verdict::Kind::file_is_larger:
         require(!sized && help_file.size() > image.size() && first == common);
         break;
