@@ -7,6 +7,7 @@
 
 #include "charset/character_names.h"
 #include "charset/cp437.h"
+#include "format/help_format.h"
 
 namespace quillix {
 namespace {
@@ -92,6 +93,7 @@ Utf8Source::Utf8Source(ByteSource& source)
 
 std::size_t Utf8Source::read_some(std::uint8_t* buffer, std::size_t size) {
   for (;;) {
+    if (line_too_long_) return 0;
     if (past_ctrl_z_ && raw_start_ == raw_end_) return source_.read_some(buffer, size);
     const std::size_t made = convert(buffer, size, source_ended_);
     if (made > 0 || (source_ended_ && raw_start_ == raw_end_)) return made;
@@ -128,8 +130,13 @@ std::size_t Utf8Source::convert(std::uint8_t* out, std::size_t size, bool at_end
       // The reader is done with the line before.
       new_line_ = false;
       line_offset_ = 0;
+      line_stored_ = 0;
       line_extra_ = 0;
       shifts_.clear();
+    }
+    if (line_stored_ > longest_source_line) {
+      line_too_long_ = true;
+      return made;
     }
     const std::uint8_t lead = at[0];
     if (lead == lf || lead == cr) {
@@ -198,6 +205,7 @@ void Utf8Source::hand_out(std::uint8_t* out, std::size_t& made, std::uint8_t byt
   raw_start_ += width;
   column_ += static_cast<long>(width);
   ++line_offset_;
+  if (byte != 0) ++line_stored_;
   if (width != 1) {
     line_extra_ += width - 1;
     shifted();

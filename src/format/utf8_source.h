@@ -47,7 +47,10 @@ char32_t utf8_code_point(std::string_view character);
 //
 // The bytes come a line at a time: a read ends with the CR LF of its line.
 // So while a reader takes a line, where each of its bytes stands in the
-// source is at hand (column_at).
+// source is at hand (column_at). Of a line it hands out no more than one
+// byte past what the build takes (NULs aside): the build stops there, and
+// nothing after it is read, so the errors met are the same however the
+// source is read.
 class Utf8Source final : public ByteSource {
  public:
   explicit Utf8Source(ByteSource& source);
@@ -98,6 +101,7 @@ class Utf8Source final : public ByteSource {
   bool source_ended_ = false;
   bool past_ctrl_z_ = false;
   bool line_feed_owed_ = false;  // the CR of a line end went out alone
+  bool line_too_long_ = false;   // a line went past what the build takes: nothing more is read
   bool new_line_ = false;        // a line end went out: the next byte starts a line
 
   // Where the next byte of the source stands.
@@ -105,6 +109,7 @@ class Utf8Source final : public ByteSource {
   long column_ = 1;
   // The line being handed out: its bytes so far and its shifts.
   std::size_t line_offset_ = 0;
+  std::size_t line_stored_ = 0;  // its bytes but NULs, which the reader stores
   std::uint64_t line_extra_ = 0;
   std::vector<Shift> shifts_;
 

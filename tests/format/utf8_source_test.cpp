@@ -8,6 +8,7 @@
 
 #include "bytes/byte_source.h"
 #include "charset/character_names.h"
+#include "format/help_format.h"
 
 namespace quillix {
 namespace {
@@ -154,6 +155,18 @@ TEST(Utf8Source, HandsOutALineAtATimeWithTheColumnOfEachByte) {
   EXPECT_EQ(source.column_at(0), 1);
   EXPECT_EQ(source.column_at(1), 3);
   EXPECT_EQ(source.read_some(buffer, sizeof buffer), 0u);
+}
+
+// The build stops at the first byte past the longest line it takes; what
+// follows is never read, so no error there is met, however large the reads.
+TEST(Utf8Source, ReadsALineNoFurtherThanTheBuildTakesIt) {
+  const std::string line(longest_source_line + 1, 'x');
+  for (const std::size_t step : {std::size_t{1}, std::size_t{4096}, block_read_size}) {
+    SCOPED_TRACE(step);
+    const Decoded d = decoded(line + euro + "\n" + euro, step);
+    EXPECT_EQ(d.bytes, line);
+    EXPECT_TRUE(d.errors.empty());
+  }
 }
 
 // More errors than are listed are counted, from where the first unlisted
