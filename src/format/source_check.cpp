@@ -177,9 +177,19 @@ class SourceChecker {
   void stopped_by_long_line(const SourceReader& reader) {
     end_message(false);
     const long at = lines_ + 1;
-    const std::string_view stored = reader.stored_before_failure();
+    std::string_view stored = reader.stored_before_failure();
     if (lines_ == 0 && stored.find(lf) != std::string_view::npos) no_carriage_return();
-    if (could_be_utf8_) look_for_utf8(stored, at, reader);
+    if (could_be_utf8_) {
+      // A character the limit cuts through is not held against the source.
+      std::size_t start = stored.size();
+      while (start > 0 && stored.size() - start < 4 &&
+             (static_cast<std::uint8_t>(stored[start - 1]) & 0xC0) == 0x80)
+        --start;
+      if (start > 0 && static_cast<std::uint8_t>(stored[start - 1]) >= 0xC0 &&
+          utf8_character_length(stored.substr(start - 1)) == 0)
+        stored = stored.substr(0, start - 1);
+      look_for_utf8(stored, at, reader);
+    }
     note_nuls(reader, at);
     findings_.push_back({at, column_of(reader, longest_source_line), Severity::error,
                          "line longer than 32,766 bytes: quillix stops with \"Illegal function call\""});

@@ -71,6 +71,9 @@ void SourceReader::store_plain_run() {
   if (holds_nul_) narrow_to(nul);
   if (holds_ctrl_z_) narrow_to(ctrl_z);
   if (line_.size() + static_cast<std::size_t>(end - start) > longest_source_line) {
+    // What the line holds when it stops is its first bytes up to the
+    // limit, however the reads fell.
+    line_.append(reinterpret_cast<const char*>(start), longest_source_line - line_.size());
     raise_failure(Failure::illegal_function_call);
   }
   line_.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(end - start));

@@ -46,7 +46,8 @@ class SourceReader {
   // Whether the line last read ended with a carriage return; else the end
   // of the source ended it.
   bool ended_by_carriage_return() const { return ended_by_carriage_return_; }
-  // What a line whose reading raised "Illegal function call" had stored.
+  // What a line whose reading raised "Illegal function call" had stored:
+  // its first 32,766 bytes.
   std::string_view stored_before_failure() const { return line_; }
   // Where the byte at position (from 0) of the line last read stood among
   // the bytes the reader took for that line: its dropped NUL bytes count.
