@@ -88,6 +88,14 @@ TEST_F(HelpAuthor, TheCheckNamesTheExamplesEmptyMessageAndTakesItsOptionsAnywher
     EXPECT_EQ(checked.status, 0) << arguments;
     EXPECT_EQ(checked.out, clean) << arguments;
   }
+  // Standard input, by its name.
+  const Outcome piped = in_dir("--check - < ledger.txt");
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(
+      piped.out,
+      "<stdin>:9:1: note: message 3 is empty\n"
+      "<stdin>: 4 messages of 0 to 121 bytes (324 in all); source 483 bytes; help file 499 bytes, 1% of the "
+      "65,536 a 16-bit offset reaches\n");
   // With the count the example is built with: its fifth entry is empty.
   EXPECT_EQ(
       in_dir("--check ledger.txt 5").out,

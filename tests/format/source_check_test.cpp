@@ -172,6 +172,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "function call\""},
                   true,
                   false},
+        // Only what the build reads tells whether a source is UTF-8: here
+        // the first 32,766 bytes, however the reads fall.
+        CheckCase{"line feeds only, longer than a line, not UTF-8",
+                  "/\n" + std::string(33000, '\xFF'),
+                  std::nullopt,
+                  {"help.txt:1:1: error: no carriage return: a line feed alone does not end a line, so the "
+                   "whole source is one line; convert it with: sed 's/$/\\r/' help.txt > help.crlf",
+                   "help.txt:1:32767: error: line longer than 32,766 bytes: quillix stops with \"Illegal "
+                   "function call\""},
+                  true,
+                  false},
         CheckCase{
             "a marker cutting into a word",
             "/Title\r\nx\r\n",
