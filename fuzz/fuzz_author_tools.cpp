@@ -5,13 +5,14 @@
 // - the check says quillix stops, and with which failure, exactly when the
 //   build stops; when the build does not, the help file size it gives is
 //   the built one's;
-// - the check and the verification give the same whatever size each read
-//   has, and the check made as the build copies the lines gives the same
-//   as the check alone;
+// - the check, in either encoding, and the verification give the same
+//   whatever size each read has, and the check made as the build copies
+//   the lines gives the same as the check alone;
 // - the built help file verifies as built, and any other bytes do not: the
 //   verdict names their first difference, or the sizes;
-// - the source recovered from the built help file builds it again (where
-//   no line holds a line feed, which the recovered source ends a line at).
+// - the source recovered from the built help file, and from the other
+//   bytes, in either encoding, builds the help file again byte for byte
+//   exactly when the recovery says it is complete.
 //
 // The input: 8 bytes of settings, then the source and the other bytes.
 //   0  the count, (b % 68) - 1, given to the check when b < 128
@@ -38,6 +39,7 @@
 #include "format/help_format.h"
 #include "format/help_layout.h"
 #include "format/source_check.h"
+#include "format/source_encoding.h"
 
 namespace {
 
@@ -66,25 +68,29 @@ struct Built {
   std::optional<int> failure;
 };
 
-Built build(std::string_view source, int count) {
+// A source in UTF-8 that has an encoding error builds nothing: failure 0.
+Built build(std::string_view source, int count, quillix::Encoding encoding = quillix::Encoding::cp437) {
   Built built;
   try {
     quillix::BytesSource bytes(source);
-    built.image = quillix::build_image(bytes, static_cast<std::int16_t>(count));
+    quillix::EncodedSource encoded(bytes, encoding);
+    built.image = quillix::build_image(encoded.bytes(), static_cast<std::int16_t>(count));
+    if (encoded.failed()) built.failure = 0;
   } catch (const quillix::RunFailure& failure) {
     built.failure = failure.number;
   }
   return built;
 }
 
-void check_the_check(std::string_view source, std::optional<int> count, std::size_t read_size) {
-  const quillix::SourceCheck check = quillix::check_source(source, count, "s");
+void check_the_check(std::string_view source, std::optional<int> count, std::size_t read_size,
+                     quillix::Encoding encoding) {
+  const quillix::SourceCheck check = quillix::check_source(source, count, "s", encoding);
   quillix::BytesSource chunked(source, read_size);
-  require(printed(quillix::check_source(chunked, source.size(), count, "s")) == printed(check));
+  require(printed(quillix::check_source(chunked, source.size(), count, "s", encoding)) == printed(check));
   if (!count || *count < 0 || *count > quillix::max_messages) return;
   // The same check made as the build copies the lines.
   quillix::BytesSource copied(source, read_size);
-  quillix::SourceCheckPass pass(copied, source.size(), count, "s");
+  quillix::SourceCheckPass pass(copied, source.size(), count, "s", encoding);
   quillix::MessageTable table(static_cast<std::int16_t>(quillix::table_size(*count)));
   try {
     quillix::copy_lines(
@@ -93,11 +99,13 @@ void check_the_check(std::string_view source, std::optional<int> count, std::siz
   } catch (const quillix::RunFailure&) {
   }
   require(printed(pass.finish()) == printed(check));
-  const Built built = build(source, *count);
+  const Built built = build(source, *count, encoding);
   const bool too_long = has_finding(check, "line longer than 32,766 bytes");
   require(too_long == (built.failure == 5));
   require((!too_long && has_finding(check, "quillix stops with \"Overflow\"")) == (built.failure == 6));
   if (!built.failure) require(static_cast<std::uint64_t>(check.summary.help_file_size) == built.image.size());
+  // An encoding error is an error of the check, and the build makes nothing.
+  if (built.failure == 0) require(check.has(quillix::Severity::error));
 }
 
 Verdict verified(std::string_view help_file, bool sized, std::string_view source, int count,
@@ -140,6 +148,7 @@ void check_the_verdict(std::string_view help_file, std::string_view source, int 
         require(v.file_size == help_file.size() && v.built_size == image.size());
         break;
       case Verdict::Kind::built_is_larger: require(sized && image.size() > help_file.size()); break;
+      case Verdict::Kind::not_encoded: require(false); break;  // only a caller that decodes says it
       case Verdict::Kind::file_is_larger:
         require(!sized && help_file.size() > image.size() && first == common);
         break;
@@ -147,14 +156,21 @@ void check_the_verdict(std::string_view help_file, std::string_view source, int 
   }
 }
 
-std::string recovered(std::string_view help_file, int count, std::size_t read_size) {
-  quillix::BytesSource file(help_file, read_size);
-  std::string source;
-  require(quillix::copy_body(file, count, [&](std::string_view bytes) {
-    source.append(bytes);
-    return true;
-  }));
-  return source;
+// The source recovered from a help file builds it again, byte for byte,
+// exactly when the recovery says it is complete.
+void check_the_recovery(std::string_view help_file, int count, std::size_t read_size) {
+  for (const quillix::Encoding encoding : {quillix::Encoding::cp437, quillix::Encoding::utf8}) {
+    quillix::BytesSource file(help_file, read_size);
+    std::string source;
+    const quillix::Recovery recovery =
+        quillix::recover_source(file, count, encoding, [&](std::string_view bytes) {
+          source.append(bytes);
+          return true;
+        });
+    require(recovery.written);
+    const Built again = build(source, count, encoding);
+    require(recovery.complete() == (!again.failure && again.image == help_file));
+  }
 }
 
 }  // namespace
@@ -173,7 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t run_kib = data[2] >= 176 ? data[2] - 176 : 0;
   source.insert(at, std::size_t{1024} * run_kib, static_cast<char>(data[3]));
 
-  check_the_check(source, checked_count, read_size);
+  check_the_check(source, checked_count, read_size, quillix::Encoding::cp437);
+  check_the_check(source, checked_count, read_size, quillix::Encoding::utf8);
 
   const Built built = build(source, count);
   std::string help_file(other);
@@ -200,18 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         qxh_open_memory(help_file.data(), help_file.size(), static_cast<unsigned>(count), &table);
     require(opened == (help_file.size() < quillix::table_size(count) ? QXH_ERR_SHORT_TABLE : QXH_OK));
     qxh_close(table);
-    const std::size_t table_bytes = std::min(quillix::table_size(count), help_file.size());
-    require(recovered(help_file, count, read_size) == help_file.substr(table_bytes));
+    check_the_recovery(help_file, count, read_size);
   }
-  // A line holding a line feed comes back as other lines; any other source
-  // comes back as one that builds the same help file.
-  if (!built.failure) {
-    const std::string body = recovered(built.image, count, read_size);
-    bool line_feed_in_a_line = false;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-      line_feed_in_a_line = line_feed_in_a_line || (body[i] == '\n' && (i == 0 || body[i - 1] != '\r'));
-    }
-    if (!line_feed_in_a_line) require(build(body, count).image == built.image);
-  }
+  if (!built.failure) check_the_recovery(built.image, count, read_size);
   return 0;
 }

@@ -14,8 +14,8 @@
 #include "format/help_layout.h"
 #include "format/message_table.h"
 #include "format/source_check.h"
+#include "format/source_encoding.h"
 #include "format/source_reader.h"
-#include "format/utf8_source.h"
 #include "platform/batch_files.h"
 #include "platform/host_file.h"
 #include "platform/standard_streams.h"
@@ -24,7 +24,6 @@ namespace quillix {
 namespace {
 
 constexpr std::size_t block_size = std::size_t{64} * 1024;
-const std::string standard_input_name = "<stdin>";
 const std::string standard_output_name = "<stdout>";
 
 // A host call refused: the file's name as the user gave it, what could not
@@ -40,6 +39,7 @@ struct Stop {
   std::string text;
 };
 
+// A message without a place in the source, under the program's name.
 void say(const std::string& text) { host::write_standard_error("quillix-build: " + text + "\n"); }
 
 // A descriptor the run opened, closed when it goes (-1 for none).
@@ -149,20 +149,28 @@ void build_into(ByteSource& source, int count, int fd, const std::string& name, 
   if (done.error != 0) throw HostRefusal{name, "cannot write", done.error};
 }
 
-// The findings of the check as the request wants them shown; false when
-// one of them stops the build.
-bool report(const SourceCheck& check, const BuildRequest& request, const std::string& name) {
+// Findings as the request wants them shown, each at its place as compilers
+// write them; false when one of them stops the build.
+bool report(const std::vector<Finding>& findings, const BuildRequest& request, const std::string& name) {
   bool stops = false;
-  for (Finding finding : check.findings) {
+  for (Finding finding : findings) {
     if (request.strict && finding.severity == Severity::warning) finding.severity = Severity::error;
     if (finding.severity == Severity::error) {
       stops = true;
     } else if (request.quiet) {
       continue;
     }
-    say(format_finding(name, finding));
+    host::write_standard_error(format_finding(name, finding) + "\n");
   }
   return !stops;
+}
+
+// Whether a source read without the check read in its encoding: else its
+// encoding errors are said, and they stop the build.
+bool encoded_well(const EncodedSource& source, const BuildRequest& request, const std::string& name) {
+  if (!source.failed()) return true;
+  report(encoding_findings(*source.decoder()), request, name);
+  return false;
 }
 
 // The number of messages of a source, for a build without the check.
@@ -193,7 +201,7 @@ Target find_target(const BuildRequest& request, const host::FileIdentity& source
   if (there.error != 0) return target;  // nothing there: it is made; else its creation says why not
   if (there.identity == source) {
     throw Stop{shown_name(target.name) + ": cannot create: it is the source " +
-               shown_name(request.source == "-" ? standard_input_name : request.source)};
+               shown_name(source_name(request.source))};
   }
   if (there.directory) throw HostRefusal{target.name, "cannot create", EISDIR};
   target.exists = true;
@@ -278,24 +286,17 @@ bool build_in_place(ByteSource& source, int count, const Target& target, LineObs
   }
 }
 
-// The source as the request reads it: its bytes, or its UTF-8 characters
-// as code page 437 bytes (the decoder kept in decoded).
-ByteSource& as_requested(const BuildRequest& request, ByteSource& raw, std::optional<Utf8Source>& decoded) {
-  if (!request.utf8) return raw;
-  return decoded.emplace(raw);
-}
-
 // The build with the check made in the same reading of the source: the
 // findings are shown once the help file is complete and before it goes
 // out, and an error among them stops it.
 int check_while_building(ByteSource& source, std::optional<std::uint64_t> size, int count,
                          const Target& target, const BuildRequest& request, const std::string& name) {
-  SourceCheckPass pass(source, size, count, name);
+  SourceCheckPass pass(source, size, count, name, request.encoding);
   std::optional<SourceSummary> summary;
   const Accept accepted = [&] {
     const SourceCheck check = pass.finish();
     summary = check.summary;
-    return report(check, request, name);
+    return report(check.findings, request, name);
   };
   bool done = false;
   try {
@@ -315,7 +316,7 @@ int check_while_building(ByteSource& source, std::optional<std::uint64_t> size, 
 int run(const BuildRequest& request) {
   host::remove_on_signal("");
   const bool from_standard_input = request.source == "-";
-  const std::string& name = from_standard_input ? standard_input_name : request.source;
+  const std::string name = source_name(request.source);
   Descriptor opened;
   if (!from_standard_input) {
     const host::Opened source = host::open_path(request.source, host::Access::read);
@@ -338,11 +339,7 @@ int run(const BuildRequest& request) {
       rereadable ? std::optional<std::uint64_t>(described.size) : std::nullopt;
   // With the count given, one reading of the source serves the check and
   // the build.
-  if (request.check && count) {
-    std::optional<Utf8Source> decoded;
-    return check_while_building(as_requested(request, from_host, decoded), size, *count, target, request,
-                                name);
-  }
+  if (request.check && count) return check_while_building(from_host, size, *count, target, request, name);
   // Without it, the check (or the count of messages) reads first.
   std::optional<HostSource> from_copy;
   std::optional<SourceSummary> summary;
@@ -356,16 +353,16 @@ int run(const BuildRequest& request) {
       kept.take(copy.fd);
       raw = &keeping.emplace(from_host, copy.fd, name);
     }
-    std::optional<Utf8Source> decoded;
-    ByteSource& read = as_requested(request, *raw, decoded);
     long messages = 0;
     if (request.check) {
-      const SourceCheck check = check_source(read, size, std::nullopt, name);
-      if (!report(check, request, name)) return not_built;
+      const SourceCheck check = check_source(*raw, size, std::nullopt, name, request.encoding);
+      if (!report(check.findings, request, name)) return not_built;
       messages = check.summary.messages;
       summary = check.summary;
     } else {
-      messages = messages_of(read);
+      EncodedSource read(*raw, request.encoding);
+      messages = messages_of(read.bytes());
+      if (!encoded_well(read, request, name)) return not_built;
     }
     if (messages > max_messages) {
       throw Stop{shown_name(name) + ": error: the source has " + std::to_string(messages) +
@@ -377,14 +374,13 @@ int run(const BuildRequest& request) {
     if (!rereadable) from_copy.emplace(kept.get(), name, described.char_device);
   }
   ByteSource& raw = from_copy ? static_cast<ByteSource&>(*from_copy) : from_host;
-  std::optional<Utf8Source> decoded;
-  ByteSource& read = as_requested(request, raw, decoded);
-  const Accept always = [] { return true; };
-  if (target.to_stream) {
-    build_to_stream(read, *count, target, nullptr, always);
-  } else {
-    build_in_place(read, *count, target, nullptr, always);
-  }
+  EncodedSource read(raw, request.encoding);
+  // Read without the check, the source is known to be well encoded only
+  // once the build has read it.
+  const Accept encoded = [&] { return encoded_well(read, request, name); };
+  const bool done = target.to_stream ? build_to_stream(read.bytes(), *count, target, nullptr, encoded)
+                                     : build_in_place(read.bytes(), *count, target, nullptr, encoded);
+  if (!done) return not_built;
   if (request.verbose && summary) say(format_summary(name, *summary));
   return built;
 }
@@ -401,16 +397,13 @@ std::string default_output(const std::string& source) {
 }
 
 int run_build(const BuildRequest& request) {
-  const std::string& name = request.source == "-" ? standard_input_name : request.source;
+  const std::string name = source_name(request.source);
   try {
     return run(request);
   } catch (const HostRefusal& refused) {
     say(shown_name(refused.name) + ": " + refused.what + ": " + std::strerror(refused.error));
   } catch (const Stop& stop) {
     say(stop.text);
-  } catch (const EncodingError& wrong) {
-    say(shown_name(name) + ":" + std::to_string(wrong.line) + ":" + std::to_string(wrong.column) +
-        ": error: " + wrong.text);
   } catch (const RunFailure& failed) {
     say(shown_name(name) + ": error: quillix stops on this source with \"" +
         std::string(failure_text(failed.number)) + "\"");

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "batch/batch_build.h"
-#include "charset/ascii.h"
 #include "format/help_format.h"
+#include "format/source_encoding.h"
 #include "platform/standard_streams.h"
 
 namespace {
@@ -30,18 +30,20 @@ const char* const help_text =
     "  -n, --count=N        table entries, 0 to 64 (default: the number of\n"
     "                       messages in SOURCE)\n"
     "      --encoding=NAME  cp437 (the bytes as they are; the default) or utf-8\n"
-    "                       (each character becomes the code page 437 byte\n"
-    "                       whose glyph it is)\n"
+    "                       (LF or CR LF line ends, each character the code\n"
+    "                       page 437 byte whose glyph it is)\n"
     "      --strict         warnings stop the build too\n"
     "      --no-check       build exactly what quillix builds, without the check\n"
-    "  -q, --quiet          no warnings and no notes\n"
+    "  -q, --quiet          no warnings and no notes (a message the count leaves\n"
+    "                       unreachable among them); errors are always shown\n"
     "  -v, --verbose        the check's summary line after the build\n"
     "      --help           show this help and end\n"
     "      --version        show the version and end\n\n"
-    "SOURCE '-' reads standard input (then -o is needed). Messages go to\n"
-    "standard error as FILE:LINE: error|warning|note: text. The help file is\n"
-    "written beside its name and renamed into place once complete and on the\n"
-    "disk; on any failure the old one stays as it was.\n\n"
+    "SOURCE '-' reads standard input (then -o is needed). Findings go to\n"
+    "standard error as FILE:LINE:COLUMN: error|warning|note: text (the column\n"
+    "in bytes, as vim counts it), other messages as quillix-build: text. The\n"
+    "help file is written beside its name and renamed into place once complete\n"
+    "and on the disk; on any failure the old one stays as it was.\n\n"
     "Exit status: 0 when the help file is built, 1 when it is not, 2 for a\n"
     "usage error.\n";
 
@@ -100,15 +102,12 @@ int main(int argc, char** argv) {
         request.count = count_of(optarg);
         if (!request.count) return fail_usage(std::string("invalid count '") + optarg + "': give 0 to 64");
         break;
-      case encoding_option:
-        if (quillix::equal_ignoring_case(optarg, "utf-8") || quillix::equal_ignoring_case(optarg, "utf8")) {
-          request.utf8 = true;
-        } else if (quillix::equal_ignoring_case(optarg, "cp437")) {
-          request.utf8 = false;
-        } else {
-          return fail_usage(std::string("invalid encoding '") + optarg + "': give cp437 or utf-8");
-        }
+      case encoding_option: {
+        const std::optional<quillix::Encoding> encoding = quillix::encoding_named(optarg);
+        if (!encoding) return fail_usage(quillix::invalid_encoding(optarg));
+        request.encoding = *encoding;
         break;
+      }
       case strict_option: request.strict = true; break;
       case no_check_option: request.check = false; break;
       case 'q': request.quiet = true; break;

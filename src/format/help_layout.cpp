@@ -48,6 +48,15 @@ void copy_lines(ByteSource& source, MessageTable& table, const std::function<voi
   if (observer != nullptr) observer->source_ended(reader);
 }
 
+void read_through(ByteSource& source) {
+  MessageTable table(0);
+  try {
+    copy_lines(source, table, [](std::string_view) {});
+  } catch (const RunFailure&) {
+    // A line too long: the build reads no further.
+  }
+}
+
 std::vector<TableRecord> table_records(const MessageTable& table, int count) {
   for (int k = 1; k <= count; ++k) {
     if (table.beyond_reach(k)) raise_failure(Failure::overflow);

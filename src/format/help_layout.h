@@ -32,6 +32,10 @@ class LineObserver;
 void copy_lines(ByteSource& source, MessageTable& table, const std::function<void(std::string_view)>& write,
                 LineObserver* observer = nullptr);
 
+// Reads the rest of a source as the copy pass would, writing nothing, as
+// far as the build reads: to its end, a byte 26, or a line too long.
+void read_through(ByteSource& source);
+
 // The records the table pass writes for count entries, in order: offset
 // then length of each. An entry whose text lies beyond what a 16-bit
 // offset reaches raises "Overflow" before any record.

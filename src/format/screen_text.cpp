@@ -27,7 +27,7 @@ std::string as_screen_shows(std::string_view text, int columns) {
   return shown;
 }
 
-std::string printable_start(std::string_view text, std::size_t limit) {
+std::string printable_start(std::string_view text, std::size_t limit, bool as_glyphs) {
   std::string out;
   for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -40,6 +40,8 @@ std::string printable_start(std::string_view text, std::size_t limit) {
     } else if (c == '\\' || c == '"') {
       out += '\\';
       out += static_cast<char>(c);
+    } else if (c >= 128 && as_glyphs) {
+      out += host::cp437_glyph(c);
     } else if (c < 32 || c >= 127) {
       char hex[5];
       std::snprintf(hex, sizeof hex, "\\x%02X", c);
@@ -50,19 +52,6 @@ std::string printable_start(std::string_view text, std::size_t limit) {
   }
   if (text.size() > limit) out += "...";
   return out;
-}
-
-std::string as_utf8_text(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (const char c : bytes) {
-    if (c == '\r' || c == '\n' || c == '\t' || c == 26) {
-      text += c;
-    } else {
-      text += host::cp437_glyph(static_cast<std::uint8_t>(c));
-    }
-  }
-  return text;
 }
 
 }  // namespace quillix

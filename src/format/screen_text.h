@@ -11,13 +11,9 @@ namespace quillix {
 std::string as_screen_shows(std::string_view text, int columns = 80);
 
 // The first bytes of a text, printable: CR, LF and tab as \r \n \t, other
-// control and 8-bit bytes as \xHH, at most limit bytes of the text.
-std::string printable_start(std::string_view text, std::size_t limit);
-
-// Help source bytes as UTF-8 text an editor shows as the screen would: each
-// byte as its code page 437 glyph, except carriage return, line feed, tab
-// and byte 26, which stay themselves, so that the lines stay the same.
-// Reading the result as UTF-8 (Utf8Source) gives the bytes back.
-std::string as_utf8_text(std::string_view bytes);
+// control bytes as \xHH, and 8-bit bytes as \xHH too or, as glyphs, as
+// the characters of their code page 437 glyphs (for a text written in
+// UTF-8); at most limit bytes of the text.
+std::string printable_start(std::string_view text, std::size_t limit, bool as_glyphs = false);
 
 }  // namespace quillix

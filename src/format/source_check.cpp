@@ -7,12 +7,15 @@
 
 #include "bytes/byte_source.h"
 #include "charset/ascii.h"
+#include "charset/character_names.h"
+#include "charset/cp437.h"
 #include "failure/run_failure.h"
 #include "format/help_format.h"
 #include "format/help_layout.h"
 #include "format/message_table.h"
 #include "format/screen_text.h"
 #include "format/source_reader.h"
+#include "format/utf8_source.h"
 
 namespace quillix {
 namespace {
@@ -33,7 +36,8 @@ std::string range_text(const char* one, const char* many, long first, long last)
 // after it (its bytes, its carriage returns, its last byte).
 class TalliedSource final : public ByteSource {
  public:
-  explicit TalliedSource(ByteSource& source) : source_(source) {}
+  TalliedSource(ByteSource& source, Encoding encoding)
+      : source_(source), line_end_(encoding == Encoding::utf8 ? lf : cr) {}
 
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
     const std::size_t n = source_.read_some(buffer, size);
@@ -50,7 +54,7 @@ class TalliedSource final : public ByteSource {
     }
     if (from < n) {
       after_ctrl_z_ += n - from;
-      carriage_returns_after_ += static_cast<std::uint64_t>(std::count(buffer + from, buffer + n, cr));
+      line_ends_after_ += static_cast<std::uint64_t>(std::count(buffer + from, buffer + n, line_end_));
       last_after_ = static_cast<char>(buffer[n - 1]);
     }
     total_ += n;
@@ -72,18 +76,20 @@ class TalliedSource final : public ByteSource {
   std::uint64_t total() const { return total_; }
   bool met_ctrl_z() const { return ctrl_z_at_.has_value(); }
   std::uint64_t after_ctrl_z() const { return after_ctrl_z_; }
-  // The lines of what follows byte 26, a last one without a line end too.
+  // The lines of what follows byte 26, a last one without a line end too:
+  // carriage returns end them in code page 437, line feeds in UTF-8.
   std::uint64_t lines_after_ctrl_z() const {
     if (after_ctrl_z_ == 0) return 0;
-    return carriage_returns_after_ + (last_after_ != cr && last_after_ != lf ? 1 : 0);
+    return line_ends_after_ + (last_after_ != cr && last_after_ != lf ? 1 : 0);
   }
 
  private:
   ByteSource& source_;
+  char line_end_;
   std::uint64_t total_ = 0;
   std::optional<std::uint64_t> ctrl_z_at_;
   std::uint64_t after_ctrl_z_ = 0;
-  std::uint64_t carriage_returns_after_ = 0;
+  std::uint64_t line_ends_after_ = 0;
   char last_after_ = 0;
 };
 
@@ -100,9 +106,11 @@ struct LocatedMessage {
 // source are made at its end.
 class SourceChecker {
  public:
-  SourceChecker(std::optional<int> count, const std::string& file) : count_(count), file_(file) {
+  SourceChecker(std::optional<int> count, const std::string& file, Encoding encoding,
+                const Utf8Source* decoded)
+      : count_(count), file_(file), decoded_(decoded), could_be_utf8_(encoding == Encoding::cp437) {
     if (count && !count_in_range()) {
-      findings_.push_back({1, Severity::error,
+      findings_.push_back({1, 1, Severity::error,
                            "the count must lie in 0 to 64: quillix stops with \"Illegal function call\""});
     }
   }
@@ -129,11 +137,25 @@ class SourceChecker {
     check_offsets(entries, table_bytes);
     if (unlisted_ > 0) {
       findings_.push_back(
-          {first_unlisted_line_, Severity::note,
+          {first_unlisted_line_, 1, Severity::note,
            std::to_string(unlisted_) + " more findings about single lines from here on are not listed"});
     }
-    std::stable_sort(findings_.begin(), findings_.end(),
-                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    if (decoded_ != nullptr) {
+      const std::vector<Finding> errors = encoding_findings(*decoded_);
+      findings_.insert(findings_.end(), errors.begin(), errors.end());
+    }
+    if (could_be_utf8_) {
+      if (first_multibyte_) note_utf8();
+      // A source whose lines end in line feeds alone is built as it is in UTF-8.
+      if (no_carriage_return_at_) {
+        std::string& text = findings_[*no_carriage_return_at_].text;
+        text.insert(text.find("convert it with: "),
+                    "build it with --encoding=utf-8, which takes LF line ends, or ");
+      }
+    }
+    std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
+      return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
     summary_.messages = markers_;
     summary_.help_file_size = table_bytes + body_;
     return SourceCheck{std::move(findings_), summary_};
@@ -142,44 +164,66 @@ class SourceChecker {
  private:
   bool count_in_range() const { return *count_ >= 0 && *count_ <= max_messages; }
 
+  // The column in the source of a byte the reader took for its line (an
+  // offset among them, NULs counted) and of a byte the line stores.
+  long column_at_input(std::size_t offset) const {
+    return decoded_ != nullptr ? decoded_->column_at(offset) : static_cast<long>(offset) + 1;
+  }
+  long column_of(const SourceReader& reader, std::size_t position) const {
+    return column_at_input(reader.input_offset(position));
+  }
+
   // The build stops at a line longer than it takes.
   void stopped_by_long_line(const SourceReader& reader) {
     end_message(false);
     const long at = lines_ + 1;
-    if (lines_ == 0 && reader.stored_before_failure().find(lf) != std::string_view::npos)
-      no_carriage_return();
+    std::string_view stored = reader.stored_before_failure();
+    if (lines_ == 0 && stored.find(lf) != std::string_view::npos) no_carriage_return();
+    if (could_be_utf8_) {
+      // A character the limit cuts through is not held against the source.
+      std::size_t start = stored.size();
+      while (start > 0 && stored.size() - start < 4 &&
+             (static_cast<std::uint8_t>(stored[start - 1]) & 0xC0) == 0x80)
+        --start;
+      if (start > 0 && static_cast<std::uint8_t>(stored[start - 1]) >= 0xC0 &&
+          utf8_character_length(stored.substr(start - 1)) == 0)
+        stored = stored.substr(0, start - 1);
+      look_for_utf8(stored, at, reader);
+    }
     note_nuls(reader, at);
-    findings_.push_back(
-        {at, Severity::error, "line longer than 32,766 bytes: quillix stops with \"Illegal function call\""});
+    findings_.push_back({at, column_of(reader, longest_source_line), Severity::error,
+                         "line longer than 32,766 bytes: quillix stops with \"Illegal function call\""});
   }
 
   // What byte 26 leaves unread. Only a source of known size is read on to
   // its end and its ignored bytes and lines counted.
   void note_after_ctrl_z(TalliedSource& tallied, const SourceReader& reader, bool size_known) {
-    // Byte 26 ends the last line, or stands after its carriage return.
-    const long at = lines_ == 0 || reader.ended_by_carriage_return() ? lines_ + 1 : lines_;
+    // Byte 26 ends the last line, or stands after its line end.
+    const bool line_start = lines_ == 0 || reader.ended_by_carriage_return();
+    const long at = line_start ? lines_ + 1 : lines_;
+    const long column = line_start ? 1 : column_of(reader, last_length_);
     tallied.read_rest(size_known);
     if (tallied.after_ctrl_z() == 0) return;
     if (size_known) {
       const std::uint64_t lines = tallied.lines_after_ctrl_z();
-      findings_.push_back({at, Severity::warning,
+      findings_.push_back({at, column, Severity::warning,
                            "byte 26 ends the source here: the " + std::to_string(tallied.after_ctrl_z()) +
                                " bytes after it (" + std::to_string(lines) +
                                (lines == 1 ? " line" : " lines") + ") are ignored"});
     } else {
       findings_.push_back(
-          {at, Severity::warning, "byte 26 ends the source here: the bytes after it are ignored"});
+          {at, column, Severity::warning, "byte 26 ends the source here: the bytes after it are ignored"});
     }
   }
 
   // Messages past the count, or entries the count leaves empty.
   void check_against_count() {
     if (markers_ > *count_) {
-      findings_.push_back({marker_lines_[static_cast<std::size_t>(*count_)], Severity::warning,
+      findings_.push_back({marker_lines_[static_cast<std::size_t>(*count_)], 1, Severity::warning,
                            range_text("message", "messages", *count_ + 1, markers_) + " not reachable with " +
                                std::to_string(*count_) + (*count_ == 1 ? " entry" : " entries")});
     } else if (markers_ < *count_) {
-      findings_.push_back({1, Severity::note,
+      findings_.push_back({1, 1, Severity::note,
                            range_text("entry", "entries", markers_ + 1, *count_) + " empty: the source has " +
                                std::to_string(markers_) + (markers_ == 1 ? " message" : " messages")});
     }
@@ -194,11 +238,11 @@ class SourceChecker {
       const long long offset = table_bytes + m.offset;
       if (offset + m.length > addressable_bytes) {
         findings_.push_back(
-            {m.line, Severity::error,
+            {m.line, 1, Severity::error,
              "message " + std::to_string(k) + " reaches past byte 65,535: quillix stops with \"Overflow\""});
       } else if (!unsigned_noted && offset > largest_signed_offset) {
         unsigned_noted = true;
-        findings_.push_back({m.line, Severity::note,
+        findings_.push_back({m.line, 1, Severity::note,
                              "message " + std::to_string(k) + " starts at offset " + std::to_string(offset) +
                                  ", above 32,767: an application must read offsets unsigned"});
       }
@@ -211,17 +255,19 @@ class SourceChecker {
   void take_line(std::string_view line, const SourceReader& reader) {
     ++lines_;
     const auto length = static_cast<long long>(line.size());
-    const bool holds_line_feed = line.find(lf) != std::string_view::npos;
+    last_length_ = line.size();
+    const std::size_t line_feed = line.find(lf);
     // The only line, without a carriage return anywhere: said first.
     const bool one_line = lines_ == 1 && !reader.ended_by_carriage_return();
-    if (holds_line_feed && one_line) no_carriage_return();
+    if (line_feed != std::string_view::npos && one_line) no_carriage_return();
+    if (could_be_utf8_) look_for_utf8(line, lines_, reader);
     if (!line.empty() && static_cast<std::uint8_t>(line.front()) == marker_byte) {
       end_message(true);
       ++markers_;
       if (markers_ <= max_messages) located_.push_back({lines_, body_ + marker_skip, 0});
       if (markers_ <= max_messages + 1) marker_lines_.push_back(lines_);
       last_marker_line_ = lines_;
-      check_marker(line);
+      check_marker(line, reader);
       message_running_ = length - 1;
       message_length_ = 0;
     } else if (markers_ > 0) {
@@ -229,11 +275,14 @@ class SourceChecker {
       message_length_ = message_running_ - 2;
     }
     body_ += length + 2;
-    if (holds_line_feed && !one_line && listed(lines_)) {
-      findings_.push_back({lines_, Severity::warning,
+    if (line_feed != std::string_view::npos && !one_line && listed(lines_)) {
+      findings_.push_back({lines_, column_of(reader, line_feed), Severity::warning,
                            "line feed inside the line: only CR LF or CR ends a line, so it is kept as data"});
     }
-    if (first_nul_line_ == 0 && reader.dropped_nuls() > 0) first_nul_line_ = lines_;
+    if (first_nul_line_ == 0 && reader.dropped_nuls() > 0) {
+      first_nul_line_ = lines_;
+      first_nul_column_ = column_at_input(reader.first_nul_offset().value_or(0));
+    }
   }
 
  private:
@@ -249,18 +298,22 @@ class SourceChecker {
     summary_.total += length;
     if (complete && length == 0 && listed(last_marker_line_)) {
       findings_.push_back(
-          {last_marker_line_, Severity::note, "message " + std::to_string(markers_) + " is empty"});
+          {last_marker_line_, 1, Severity::note, "message " + std::to_string(markers_) + " is empty"});
     }
   }
 
   // What a marker line's message starts with, when that is unlikely meant:
-  // the text starts 3 bytes into the marker line.
-  void check_marker(std::string_view line) {
+  // the text starts 3 bytes into the marker line. A number of two digits
+  // followed by the title ("/10Title") is how a numbered marker is written.
+  void check_marker(std::string_view line, const SourceReader& reader) {
     if (line.size() <= static_cast<std::size_t>(marker_skip)) return;
+    const char before = line[marker_skip - 1];
+    const char first = line[marker_skip];
     const char* how = nullptr;
-    if (line[marker_skip] == ' ') {
+    if (first == ' ') {
       how = " starts with a blank: ";
-    } else if (ascii_alphanumeric(line[marker_skip - 1]) && ascii_alphanumeric(line[marker_skip])) {
+    } else if (ascii_alphanumeric(before) && ascii_alphanumeric(first) &&
+               (!ascii_digit(before) || ascii_digit(first))) {
       how = " starts inside a word: ";
     }
     if (how == nullptr || !listed(lines_)) return;
@@ -268,25 +321,79 @@ class SourceChecker {
     std::string text = "message " + std::to_string(markers_);
     text += how;
     text += '"';
-    text += printable_start(line.substr(marker_skip), shown_start);
-    text += "\" (its text starts 3 bytes into the marker line)";
-    findings_.push_back({lines_, Severity::warning, std::move(text)});
+    const bool as_glyphs = decoded_ != nullptr;
+    text += printable_start(line.substr(marker_skip), shown_start, as_glyphs);
+    text += "\" (its text starts 3 bytes into the marker line";
+    if (first == ' ') {
+      // The marker as it would give the title: its blanks after the third
+      // byte gone.
+      const std::size_t title = line.find_first_not_of(' ', marker_skip);
+      if (title != std::string_view::npos) {
+        text += ": write \"";
+        text += printable_start(std::string(line.substr(0, marker_skip)).append(line.substr(title)),
+                                shown_start + marker_skip, as_glyphs);
+        text += "\", or";
+      } else {
+        text += ": write";
+      }
+      text += " \"/\" alone with the title on the next line";
+    }
+    text += ')';
+    findings_.push_back({lines_, column_of(reader, marker_skip), Severity::warning, std::move(text)});
   }
 
+  // About the whole source, so at its start: said first.
   void no_carriage_return() {
+    no_carriage_return_at_ = findings_.size();
     // A name that starts with a minus sign is not an option to sed.
     const std::string source = file_.front() == '-' ? "./" + file_ : file_;
-    findings_.push_back({1, Severity::error,
+    findings_.push_back({1, 1, Severity::error,
                          "no carriage return: a line feed alone does not end a line, so the whole source is "
                          "one line; convert it with: sed 's/$/\\r/' " +
                              shell_quoted(source) + " > " + shell_quoted(converted_name(file_))});
   }
 
+  // Whether a source read as its bytes could be UTF-8, and where its first
+  // character of more than one byte stands.
+  void look_for_utf8(std::string_view line, long line_number, const SourceReader& reader) {
+    for (std::size_t i = 0; i < line.size();) {
+      if (static_cast<std::uint8_t>(line[i]) < 0x80) {
+        ++i;
+        continue;
+      }
+      const std::size_t length = utf8_character_length(line.substr(i));
+      if (length == 0) {
+        could_be_utf8_ = false;
+        return;
+      }
+      if (!first_multibyte_)
+        first_multibyte_ = {line_number, column_of(reader, i), std::string(line.substr(i, length))};
+      i += length;
+    }
+  }
+
+  // A source whose bytes are all UTF-8, with characters of more than one
+  // byte: each of them is built as its bytes, the code page 437 characters
+  // an author would not have written.
+  void note_utf8() {
+    const std::string& character = first_multibyte_->bytes;
+    std::string glyphs;
+    for (const char byte : character) glyphs += host::cp437_glyph(static_cast<std::uint8_t>(byte));
+    findings_.push_back({first_multibyte_->line, first_multibyte_->column, Severity::note,
+                         "the source reads as UTF-8: " + host::character_name(utf8_code_point(character)) +
+                             " here, its first character of more than one byte, is built as the " +
+                             std::to_string(character.size()) + " code page 437 characters \"" + glyphs +
+                             "\"; if the source was saved as UTF-8, build it with --encoding=utf-8"});
+  }
+
   void note_nuls(const SourceReader& reader, long line_reading) {
     const std::uint64_t nuls = reader.dropped_nuls();
     if (nuls == 0) return;
+    const bool in_a_line_read = first_nul_line_ != 0;
     findings_.push_back(
-        {first_nul_line_ != 0 ? first_nul_line_ : line_reading, Severity::note,
+        {in_a_line_read ? first_nul_line_ : line_reading,
+         in_a_line_read ? first_nul_column_ : column_at_input(reader.first_nul_offset().value_or(0)),
+         Severity::note,
          std::to_string(nuls) + (nuls == 1 ? " NUL byte is" : " NUL bytes are") + " dropped"});
   }
 
@@ -302,18 +409,32 @@ class SourceChecker {
     return false;
   }
 
+  struct Character {
+    long line;
+    long column;
+    std::string bytes;
+  };
+
   std::optional<int> count_;
   const std::string& file_;
+  const Utf8Source* decoded_;
   std::vector<Finding> findings_;
   std::size_t listed_ = 0;
   std::uint64_t unlisted_ = 0;
   long first_unlisted_line_ = 0;
+  std::optional<std::size_t> no_carriage_return_at_;
+  // Read as code page 437: whether all of it so far is UTF-8 too, and its
+  // first character of more than one byte.
+  bool could_be_utf8_;
+  std::optional<Character> first_multibyte_;
 
   long lines_ = 0;
+  std::size_t last_length_ = 0;
   long markers_ = 0;
   long ended_messages_ = 0;
   long last_marker_line_ = 0;
   long first_nul_line_ = 0;
+  long first_nul_column_ = 0;
   long long body_ = 0;                   // the body's bytes so far
   long long message_running_ = 0;        // from the message's start through the last CR LF
   long long message_length_ = 0;         // its text: through the last byte of its last text line
@@ -329,23 +450,40 @@ bool SourceCheck::has(Severity severity) const {
                      [&](const Finding& f) { return f.severity == severity; });
 }
 
+std::vector<Finding> encoding_findings(const Utf8Source& decoded) {
+  std::vector<Finding> findings;
+  for (const EncodingError& error : decoded.errors())
+    findings.push_back({error.line, error.column, Severity::error, error.text});
+  if (decoded.unlisted_errors() > 0) {
+    findings.push_back(
+        {decoded.first_unlisted_line(), 1, Severity::note,
+         std::to_string(decoded.unlisted_errors()) + " more encoding errors from here on are not listed"});
+  }
+  return findings;
+}
+
 struct SourceCheckPass::State {
   State(ByteSource& source, std::optional<std::uint64_t> source_size, std::optional<int> count,
-        const std::string& file)
-      : tallied(source), size(source_size), file_name(file), checker(count, file_name) {}
+        const std::string& file, Encoding encoding)
+      : tallied(source, encoding),
+        encoded(tallied, encoding),
+        size(source_size),
+        file_name(file),
+        checker(count, file_name, encoding, encoded.decoder()) {}
   TalliedSource tallied;
+  EncodedSource encoded;
   std::optional<std::uint64_t> size;
   std::string file_name;  // the checker keeps a reference to it
   SourceChecker checker;
 };
 
 SourceCheckPass::SourceCheckPass(ByteSource& source, std::optional<std::uint64_t> size,
-                                 std::optional<int> count, const std::string& file)
-    : state_(std::make_unique<State>(source, size, count, file)) {}
+                                 std::optional<int> count, const std::string& file, Encoding encoding)
+    : state_(std::make_unique<State>(source, size, count, file, encoding)) {}
 
 SourceCheckPass::~SourceCheckPass() = default;
 
-ByteSource& SourceCheckPass::source() { return state_->tallied; }
+ByteSource& SourceCheckPass::source() { return state_->encoded.bytes(); }
 
 void SourceCheckPass::line_read(std::string_view line, const SourceReader& reader) {
   state_->checker.take_line(line, reader);
@@ -362,9 +500,9 @@ void SourceCheckPass::line_too_long(const SourceReader& reader) {
 SourceCheck SourceCheckPass::finish() { return state_->checker.finish(); }
 
 SourceCheck check_source(ByteSource& source, std::optional<std::uint64_t> size, std::optional<int> count,
-                         const std::string& file) {
+                         const std::string& file, Encoding encoding) {
   // The build's own reading of the lines, with nothing written.
-  SourceCheckPass pass(source, size, count, file);
+  SourceCheckPass pass(source, size, count, file, encoding);
   MessageTable table(0);
   try {
     copy_lines(
@@ -375,9 +513,10 @@ SourceCheck check_source(ByteSource& source, std::optional<std::uint64_t> size, 
   return pass.finish();
 }
 
-SourceCheck check_source(std::string_view bytes, std::optional<int> count, const std::string& file) {
+SourceCheck check_source(std::string_view bytes, std::optional<int> count, const std::string& file,
+                         Encoding encoding) {
   BytesSource source(bytes);
-  return check_source(source, bytes.size(), count, file);
+  return check_source(source, bytes.size(), count, file, encoding);
 }
 
 std::string shell_quoted(std::string_view name) {
@@ -427,6 +566,8 @@ std::string shown_name(std::string_view name) {
   return control ? shell_quoted(name) : std::string(name);
 }
 
+std::string source_name(const std::string& given) { return given == "-" ? standard_input_name : given; }
+
 std::string converted_name(std::string_view name) {
   constexpr std::size_t base_length = 8;
   constexpr std::string_view refused = "\"+,:;<=>[]|*?.\\";
@@ -449,7 +590,8 @@ std::string format_finding(const std::string& file, const Finding& finding) {
   const char* severity = finding.severity == Severity::error     ? "error"
                          : finding.severity == Severity::warning ? "warning"
                                                                  : "note";
-  return shown_name(file) + ":" + std::to_string(finding.line) + ": " + severity + ": " + finding.text;
+  return shown_name(file) + ":" + std::to_string(finding.line) + ":" + std::to_string(finding.column) + ": " +
+         severity + ": " + finding.text;
 }
 
 std::string format_summary(const std::string& file, const SourceSummary& s) {

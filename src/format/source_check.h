@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "bytes/byte_source.h"
+#include "format/source_encoding.h"
 #include "format/source_reader.h"
+#include "format/utf8_source.h"
 
 namespace quillix {
 
@@ -16,8 +18,13 @@ namespace quillix {
 // writing the help most likely means.
 enum class Severity { error, warning, note };
 
+// Where a finding stands: the line from 1, as the build counts lines (for a
+// UTF-8 source the lines the editor shows), and the column from 1, in bytes
+// of the line as saved (as vim and GCC count them): the byte the finding
+// names, or the line's first for a finding about the line.
 struct Finding {
-  long line;  // from 1, as the build counts lines
+  long line;
+  long column;
   Severity severity;
   std::string text;
 };
@@ -32,34 +39,38 @@ struct SourceSummary {
 };
 
 struct SourceCheck {
-  std::vector<Finding> findings;  // in the order of their lines
+  std::vector<Finding> findings;  // in the order of their places
   SourceSummary summary;
   bool has(Severity severity) const;
 };
 
-// At most this many findings about single lines (line feeds in a line,
-// marker lines, empty messages) are listed; a note says how many more
-// there are. The findings about the whole source are always listed.
-inline constexpr std::size_t listed_line_findings = 1000;
+// Of the findings about single lines (line feeds in a line, marker lines,
+// empty messages) and of the encoding errors, listed_line_findings each are
+// listed (utf8_source.h); a note says how many more there are. The findings
+// about the whole source are always listed.
 
-// Checks a help source as the build reads it, line by line, against a
-// message count when one is given (else against as many entries as it has
-// messages, at most 64). Memory stays the same whatever the source. The
-// check stops where the build would: at a line too long, or at a byte 26
-// (after which a source of known size, a regular file, is only counted).
-// size is that size, or none for a pipe or a device. file is the name the
-// conversion advice uses.
+// Checks a help source as the build reads it in the encoding, line by
+// line, against a message count when one is given (else against as many
+// entries as it has messages, at most 64). Every encoding error of a UTF-8
+// source is an error among the findings. Memory stays the same whatever the
+// source. The check stops where the build would: at a line too long, or at
+// a byte 26 (after which a source of known size, a regular file, is only
+// counted). size is that size, or none for a pipe or a device. file is the
+// name the conversion advice uses. This is the one check: quillix-build and
+// quillix-inspect --check both print its findings.
 SourceCheck check_source(ByteSource& source, std::optional<std::uint64_t> size, std::optional<int> count,
-                         const std::string& file);
+                         const std::string& file, Encoding encoding = Encoding::cp437);
 // The same check made as the build copies the lines, so that the source is
-// read once for both: the build reads the source through source() and
-// shows the pass every line (copy_lines in help_layout.h), then finish()
-// gives the findings. A build that stops at a line too long or at an
-// offset past what an entry reaches has the check's finding for it.
+// read once for both: the build reads the source through source() (its
+// bytes as the encoding reads them) and shows the pass every line
+// (copy_lines in help_layout.h), then finish() gives the findings. A build
+// that stops at a line too long or at an offset past what an entry reaches
+// has the check's finding for it; one whose source has an encoding error
+// has an error for each.
 class SourceCheckPass final : public LineObserver {
  public:
   SourceCheckPass(ByteSource& source, std::optional<std::uint64_t> size, std::optional<int> count,
-                  const std::string& file);
+                  const std::string& file, Encoding encoding = Encoding::cp437);
   ~SourceCheckPass() override;
   SourceCheckPass(const SourceCheckPass&) = delete;
   SourceCheckPass& operator=(const SourceCheckPass&) = delete;
@@ -76,7 +87,12 @@ class SourceCheckPass final : public LineObserver {
 };
 
 // The same on bytes in memory.
-SourceCheck check_source(std::string_view bytes, std::optional<int> count, const std::string& file);
+SourceCheck check_source(std::string_view bytes, std::optional<int> count, const std::string& file,
+                         Encoding encoding = Encoding::cp437);
+
+// The encoding errors a UTF-8 source's reading met, as findings: an error
+// at the place of each listed one, and a note of how many more there were.
+std::vector<Finding> encoding_findings(const Utf8Source& decoded);
 
 // A name as a shell reads it back: as it is when no character of it means
 // anything to a shell, else in single quotes, a quote as '\'' and control
@@ -88,12 +104,18 @@ std::string shell_quoted(std::string_view name);
 // for the shell.
 std::string shown_name(std::string_view name);
 
+// The name of a help source given as "-": standard input, named so in
+// every message of both programs.
+inline const std::string standard_input_name = "<stdin>";
+std::string source_name(const std::string& given);
+
 // The name the conversion advice writes the converted source to: in the
 // same folder, a last part quillix takes as a help source (at most eight
 // characters before the one dot, none it refuses), and never the source's.
 std::string converted_name(std::string_view name);
 
-// "FILE:LINE: warning: text", as compilers and editors write findings.
+// "FILE:LINE:COLUMN: warning: text", as compilers write findings and
+// editors jump to them.
 std::string format_finding(const std::string& file, const Finding& finding);
 // The one-line summary: messages, their sizes, the file sizes and how much
 // of what a 16-bit offset reaches the help file uses.

@@ -71,6 +71,9 @@ void SourceReader::store_plain_run() {
   if (holds_nul_) narrow_to(nul);
   if (holds_ctrl_z_) narrow_to(ctrl_z);
   if (line_.size() + static_cast<std::size_t>(end - start) > longest_source_line) {
+    // What the line holds when it stops is its first bytes up to the
+    // limit, however the reads fell.
+    line_.append(reinterpret_cast<const char*>(start), longest_source_line - line_.size());
     raise_failure(Failure::illegal_function_call);
   }
   line_.append(reinterpret_cast<const char*>(start), static_cast<std::size_t>(end - start));
@@ -84,6 +87,7 @@ bool SourceReader::take_whole_line(std::string_view& line) {
   const std::optional<std::size_t> length = plain_line_in_buffer();
   if (!length) return false;
   line = std::string_view(reinterpret_cast<const char*>(buffer_.get()) + position_, *length);
+  nul_runs_.clear();
   position_ += *length + 1;
   if (swallows_line_feed_ && buffer_[position_] == lf) ++position_;
   ended_by_carriage_return_ = true;
@@ -98,6 +102,7 @@ bool SourceReader::take_crlf_line(std::string_view& line) {
   const std::optional<std::size_t> length = plain_line_in_buffer();
   if (!length || buffer_[position_ + *length + 1] != lf) return false;
   line = std::string_view(reinterpret_cast<const char*>(buffer_.get()) + position_, *length);
+  nul_runs_.clear();
   position_ += *length + 2;
   ended_by_carriage_return_ = true;
   return true;
@@ -122,6 +127,7 @@ std::optional<std::size_t> SourceReader::plain_line_in_buffer() const {
 std::string_view SourceReader::read_line() {
   if (std::string_view line; take_whole_line(line)) return line;
   line_.clear();
+  nul_runs_.clear();
   bool after_line_feed = false;
   for (;;) {
     int b = peek_byte();
@@ -137,6 +143,11 @@ std::string_view SourceReader::read_line() {
     ++position_;
     if (b == nul) {
       ++dropped_nuls_;
+      if (!nul_runs_.empty() && nul_runs_.back().position == line_.size()) {
+        ++nul_runs_.back().count;
+      } else {
+        nul_runs_.push_back({line_.size(), 1});
+      }
       continue;
     }
     if (b == cr && !after_line_feed) {
@@ -148,6 +159,20 @@ std::string_view SourceReader::read_line() {
     line_.push_back(static_cast<char>(b));
     after_line_feed = b == lf;
   }
+}
+
+std::size_t SourceReader::input_offset(std::size_t position) const {
+  std::uint64_t offset = position;
+  for (const NulRun& run : nul_runs_) {
+    if (run.position > position) break;
+    offset += run.count;
+  }
+  return static_cast<std::size_t>(offset);
+}
+
+std::optional<std::size_t> SourceReader::first_nul_offset() const {
+  if (nul_runs_.empty()) return std::nullopt;
+  return nul_runs_.front().position;
 }
 
 }  // namespace quillix

@@ -46,11 +46,23 @@ class SourceReader {
   // Whether the line last read ended with a carriage return; else the end
   // of the source ended it.
   bool ended_by_carriage_return() const { return ended_by_carriage_return_; }
-  // What a line whose reading raised "Illegal function call" had stored.
+  // What a line whose reading raised "Illegal function call" had stored:
+  // its first 32,766 bytes.
   std::string_view stored_before_failure() const { return line_; }
+  // Where the byte at position (from 0) of the line last read stood among
+  // the bytes the reader took for that line: its dropped NUL bytes count.
+  // position may be the line's length, where its end stood.
+  std::size_t input_offset(std::size_t position) const;
+  // Where the line last read dropped its first NUL byte, if it dropped any.
+  std::optional<std::size_t> first_nul_offset() const;
 
  private:
   static constexpr int no_byte = -1;
+  // NUL bytes dropped before the byte at position of the line.
+  struct NulRun {
+    std::size_t position;
+    std::uint64_t count;
+  };
   bool fill();
   int peek_byte();
   void store_plain_run();
@@ -72,6 +84,8 @@ class SourceReader {
   std::uint64_t dropped_nuls_ = 0;
   bool ended_by_carriage_return_ = false;
   std::string line_;
+  // One run for each position: a line holds at most as many as it holds bytes.
+  std::vector<NulRun> nul_runs_;
 };
 
 // What else looks at the lines as the build copies them (the source check,

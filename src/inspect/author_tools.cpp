@@ -4,7 +4,7 @@
 
 #include "bytes/byte_source.h"
 #include "format/help_file_verify.h"
-#include "format/screen_text.h"
+#include "format/help_layout.h"
 #include "format/source_check.h"
 
 namespace quillix::inspect {
@@ -29,28 +29,51 @@ class FileSource final : public ByteSource {
   const std::string& path_;
 };
 
+// A help source by its name: "-" is standard input.
+host::InputFile open_source(const std::string& path) {
+  return path == "-" ? host::InputFile::standard_input() : host::InputFile(path);
+}
+
 }  // namespace
 
-int check(Output& out, const std::string& path, std::optional<int> count, bool strict) {
-  host::InputFile source(path);
-  if (source.error() != 0) return cannot_read(path, std::strerror(source.error()));
-  FileSource bytes(source, path);
-  const SourceCheck result = check_source(bytes, source.size(), count, path);
-  for (const Finding& finding : result.findings) print(out, "%s\n", format_finding(path, finding).c_str());
-  print(out, "%s\n", format_summary(path, result.summary).c_str());
+int check(Output& out, const std::string& path, std::optional<int> count, bool strict, Encoding encoding) {
+  const std::string name = source_name(path);
+  host::InputFile source = open_source(path);
+  if (source.error() != 0) return cannot_read(name, std::strerror(source.error()));
+  FileSource bytes(source, name);
+  const SourceCheck result = check_source(bytes, source.size(), count, name, encoding);
+  for (const Finding& finding : result.findings) print(out, "%s\n", format_finding(name, finding).c_str());
+  print(out, "%s\n", format_summary(name, result.summary).c_str());
   const bool failed = result.has(Severity::error) || (strict && result.has(Severity::warning));
   return failed ? some_unreadable : all_readable;
 }
 
-int verify(Output& out, const std::string& path, int count, const std::string& source_path) {
-  host::InputFile source(source_path);
-  if (source.error() != 0) return cannot_read(source_path, std::strerror(source.error()));
+int verify(Output& out, const std::string& path, int count, const std::string& source_path,
+           Encoding encoding) {
+  const std::string name = source_name(source_path);
+  host::InputFile source = open_source(source_path);
+  if (source.error() != 0) return cannot_read(name, std::strerror(source.error()));
   host::InputFile help_file(path);
   if (help_file.error() != 0) return cannot_read(path, std::strerror(help_file.error()));
-  FileSource source_bytes(source, source_path);
+  FileSource source_bytes(source, name);
+  EncodedSource encoded(source_bytes, encoding);
   FileSource help_file_bytes(help_file, path);
-  const Verdict verdict = verify_help_file(help_file_bytes, help_file.size(), source_bytes, count);
-  std::string line = describe(verdict, shown_name(path), shown_name(source_path), count);
+  Verdict verdict = verify_help_file(help_file_bytes, help_file.size(), encoded.bytes(), count);
+  if (encoding == Encoding::utf8 && verdict.kind != Verdict::Kind::as_built) {
+    // The comparison may have stopped early; whether the build makes
+    // anything at all is told by the rest of the source.
+    read_through(encoded.bytes());
+  }
+  if (encoded.failed()) {
+    // The build makes nothing of such a source: its errors, at their places.
+    const Utf8Source& decoded = *encoded.decoder();
+    for (const Finding& finding : encoding_findings(decoded))
+      print(out, "%s\n", format_finding(name, finding).c_str());
+    verdict = Verdict{};
+    verdict.kind = Verdict::Kind::not_encoded;
+    verdict.file_value = static_cast<unsigned>(decoded.errors().size() + decoded.unlisted_errors());
+  }
+  std::string line = describe(verdict, shown_name(path), shown_name(name), count);
   // An entry that differs is read as an application reads it: a run that
   // stopped, or a count larger than the file's, is said as such.
   if (verdict.kind == Verdict::Kind::entry_differs) {
@@ -65,22 +88,32 @@ int verify(Output& out, const std::string& path, int count, const std::string& s
   return verdict.kind == Verdict::Kind::as_built ? all_readable : some_unreadable;
 }
 
-int recover(Output& out, host::InputFile& file, const std::string& path, const HelpTable& table, bool utf8) {
+int recover(Output& out, host::InputFile& file, const std::string& path, const HelpTable& table,
+            Encoding encoding) {
+  Recovery recovery;
   if (file.size()) {
     FileSource help_file(file, path);
-    copy_body(help_file, static_cast<int>(table.count()), [&](std::string_view bytes) {
-      return utf8 ? out.write(as_utf8_text(bytes)) : out.write(bytes);
-    });
+    recovery = recover_source(help_file, static_cast<int>(table.count()), encoding,
+                              [&](std::string_view bytes) { return out.write(bytes); });
   }
   // The source is said to be recovered only once all of it is written.
   if (out.finish() != 0) return usage_error;
-  say("the help source recovered with CR LF line ends; NUL bytes and anything after a byte 26 in the "
-      "original are not in a help file");
+  say(std::string("the help source recovered with ") + (encoding == Encoding::utf8 ? "LF" : "CR LF") +
+      " line ends; NUL bytes and anything after a byte 26 in the original are not in a help file");
+  const std::string file_name = shown_name(path);
+  for (const RecoveryGap& gap : recovery.gaps) {
+    say(file_name + ": position " + std::to_string(gap.position) + " (line " + std::to_string(gap.line) +
+        ", column " + std::to_string(gap.column) + " of the source): " + gap.text);
+  }
+  if (recovery.unlisted > 0) say(std::to_string(recovery.unlisted) + " more such bytes are not listed");
+  if (!recovery.table_difference.empty()) {
+    say(file_name + ": the table is not the one its body gives: " + recovery.table_difference);
+  }
   if (!table.all_readable()) {
     say("the table does not fit its body: the source may not be all there");
     return some_unreadable;
   }
-  return all_readable;
+  return recovery.complete() ? all_readable : some_unreadable;
 }
 
 }  // namespace quillix::inspect

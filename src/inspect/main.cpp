@@ -15,6 +15,7 @@
 
 #include "format/help_format.h"
 #include "format/source_check.h"
+#include "format/source_encoding.h"
 #include "inspect/author_tools.h"
 #include "inspect/help_table.h"
 #include "inspect/listing.h"
@@ -29,9 +30,10 @@ const char* const usage =
     "       quillix-inspect FILE N K    write message K's bytes to standard output\n"
     "       quillix-inspect FILE N K --glyphs    message K as the application's screen shows it\n"
     "       quillix-inspect FILE N --json        the table as JSON\n"
-    "       quillix-inspect FILE N --recover [--encoding=utf-8]   the help source, to standard output\n"
-    "       quillix-inspect FILE N --verify SOURCE   is FILE what quillix builds from SOURCE?\n"
-    "       quillix-inspect --check [--strict] SOURCE [N]   findings about a help source\n"
+    "       quillix-inspect FILE N --recover [--encoding=NAME]   the help source, to standard output\n"
+    "       quillix-inspect FILE N --verify SOURCE [--encoding=NAME]   is FILE what quillix builds from "
+    "SOURCE?\n"
+    "       quillix-inspect --check [--strict] [--encoding=NAME] SOURCE [N]   findings about a help source\n"
     "       quillix-inspect --help | --version\n";
 
 const char* const help_text =
@@ -49,12 +51,15 @@ const char* const help_text =
     "  --json           the table as a JSON object: count, size, entries, each\n"
     "                   with its state as libquillix-help names it\n"
     "  --recover        write the body behind the table: the help source\n"
-    "  --encoding=NAME  with --recover: cp437 (the bytes; the default) or utf-8\n"
-    "                   (each byte as its glyph, as quillix-build reads it)\n"
     "  --verify SOURCE  compare FILE with what quillix builds from SOURCE and N\n"
     "  --check          findings about help source SOURCE (and count N), as\n"
-    "                   FILE:LINE: error|warning|note: text, then a summary\n"
-    "  --strict         with --check, warnings count as errors\n\n"
+    "                   FILE:LINE:COLUMN: error|warning|note: text (the column\n"
+    "                   in bytes), then a summary: the check quillix-build makes\n"
+    "  --strict         with --check, warnings count as errors\n"
+    "  --encoding=NAME  with --check, --verify and --recover, as quillix-build\n"
+    "                   takes it: cp437 (the bytes; the default) or utf-8 (each\n"
+    "                   character the byte of its glyph, LF or CR LF line ends)\n\n"
+    "A SOURCE of '-' is standard input.\n\n"
     "Exit status: 0 when every entry is readable (the check found no error,\n"
     "the help file is as built), 1 when some entry is not (an error, a\n"
     "difference), 2 for a usage error, a file that cannot be read, or a\n"
@@ -66,8 +71,7 @@ struct Options {
   bool glyphs = false;
   bool json = false;
   bool recover = false;
-  bool utf8 = false;
-  bool encoding_given = false;
+  std::optional<Encoding> encoding;
   std::optional<std::string> verify;
   std::vector<std::string> operands;
 };
@@ -124,15 +128,9 @@ std::optional<Options> parse(Output& out, int argc, char** argv, int& status) {
       case recover_option: options.recover = true; break;
       case verify_option: options.verify = optarg; break;
       case encoding_option:
-        if (std::string_view(optarg) == "utf-8" || std::string_view(optarg) == "cp437") {
-          options.utf8 = std::string_view(optarg) == "utf-8";
-          options.encoding_given = true;
-          break;
-        }
-        host::write_standard_error(std::string("quillix-inspect: invalid encoding '") + optarg +
-                                   "': give cp437 or utf-8\n");
-        host::write_standard_error(try_help);
-        status = usage_error;
+        options.encoding = encoding_named(optarg);
+        if (options.encoding) break;
+        status = fail_usage(invalid_encoding(optarg));
         return std::nullopt;
       case help_option:
         print(out, "%s\n%s", usage, help_text);
@@ -170,7 +168,7 @@ int check_source_file(Output& out, const Options& options) {
     count = whole_number(options.operands[1], -32768, 32767);
     if (!count) return fail_usage("N must be a whole number, not '" + options.operands[1] + "'");
   }
-  return check(out, options.operands[0], count, options.strict);
+  return check(out, options.operands[0], count, options.strict, options.encoding.value_or(Encoding::cp437));
 }
 
 // The options that go together and the operands they take, or the usage
@@ -181,8 +179,8 @@ std::optional<Operands> operands_of(const Options& options, int& status) {
     fail_usage("--strict goes with --check");
     return std::nullopt;
   }
-  if (options.encoding_given && !options.recover) {
-    fail_usage("--encoding goes with --recover");
+  if (options.encoding && !options.recover && !options.verify) {
+    fail_usage("--encoding goes with --check, --verify or --recover");
     return std::nullopt;
   }
   const int modes =
@@ -236,7 +234,7 @@ int inspect_help_file(Output& out, const Options& options, const Operands& opera
   // The JSON gives every entry's state, the missing ones too.
   if (options.json) return show_json(out, table);
   if (!table.whole()) return some_unreadable;
-  if (options.recover) return recover(out, file, path, table, options.utf8);
+  if (options.recover) return recover(out, file, path, table, options.encoding.value_or(Encoding::cp437));
   if (operands.wanted)
     return show_message(out, table, static_cast<unsigned>(*operands.wanted), options.glyphs);
   return show_table(out, table);
@@ -250,7 +248,10 @@ int run(Output& out, int argc, char** argv) {
   if (options->check) return check_source_file(out, *options);
   const std::optional<Operands> operands = operands_of(*options, status);
   if (!operands) return status;
-  if (options->verify) return verify(out, operands->path, operands->count, *options->verify);
+  if (options->verify) {
+    return verify(out, operands->path, operands->count, *options->verify,
+                  options->encoding.value_or(Encoding::cp437));
+  }
   return inspect_help_file(out, *options, *operands);
 }
 

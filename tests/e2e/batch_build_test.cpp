@@ -217,7 +217,7 @@ TEST(QuillixBuild, WithoutACountTakesTheSourcesMessagesAndTheDefaultName) {
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(read_file(dir.file("src.hlp")) == expected);
   EXPECT_EQ(run.err,
-            "quillix-build: src.txt:9: note: message 3 is empty\n"
+            "src.txt:9:1: note: message 3 is empty\n"
             "quillix-build: src.txt: 4 messages of 0 to 121 bytes (324 in all); source 483 bytes; help file "
             "499 bytes, 1% of the 65,536 a 16-bit offset reaches\n");
   EXPECT_TRUE(run.out.empty());
@@ -300,36 +300,36 @@ std::vector<FailureCase> failure_cases() {
       {"an error of the check",
        source("/\nline feeds alone\n"),
        {"-o", "old.hlp", "src.txt"},
-       "quillix-build: src.txt:1: error: no carriage return"},
+       "src.txt:1:1: error: no carriage return"},
       {"a warning with --strict",
        source("/1  Title\r\nabc\r\n"),
        {"--strict", "-q", "-o", "old.hlp", "src.txt"},
-       "quillix-build: src.txt:1: error: message 1 starts with a blank"},
+       "src.txt:1:4: error: message 1 starts with a blank"},
       // With the count given, the check is made in the reading that builds.
       {"an error of the check, the count given",
        source("/\nline feeds alone\n"),
        {"-n", "1", "-o", "old.hlp", "src.txt"},
-       "quillix-build: src.txt:1: error: no carriage return"},
+       "src.txt:1:1: error: no carriage return"},
       {"an error of the check, the count given, to standard output",
        source("/\nline feeds alone\n"),
        {"-n", "1", "-o", "-", "src.txt"},
-       "quillix-build: src.txt:1: error: no carriage return"},
+       "src.txt:1:1: error: no carriage return"},
       {"a warning with --strict, the count given",
        source("/1  Title\r\nabc\r\n"),
        {"--strict", "-q", "-n", "1", "-o", "old.hlp", "src.txt"},
-       "quillix-build: src.txt:1: error: message 1 starts with a blank"},
+       "src.txt:1:4: error: message 1 starts with a blank"},
       {"a line too long, the count given",
        source("/\r\n" + std::string(40000, 'x') + "\r\n"),
        {"-n", "1", "-o", "old.hlp", "src.txt"},
-       "quillix-build: src.txt:2: error: line longer than 32,766 bytes"},
+       "src.txt:2:32767: error: line longer than 32,766 bytes"},
       {"a message past what an offset reaches, the count given",
        source("/\r\n" + lines_of(std::string(30000, 'x'), 3)),
        {"-n", "1", "-o", "old.hlp", "src.txt"},
-       "quillix-build: src.txt:1: error: message 1 reaches past byte 65,535"},
+       "src.txt:1:1: error: message 1 reaches past byte 65,535"},
       {"a byte that is not UTF-8, the count given",
        source("/\r\nabc\r\n\xE9\r\n"),
        {"--encoding=utf-8", "-n", "1", "-o", "old.hlp", "src.txt"},
-       "quillix-build: src.txt:3:1: error: byte 0xE9 is not UTF-8"},
+       "src.txt:3:1: error: byte 0xE9 is not UTF-8"},
       {"more than 64 messages without a count",
        source(many),
        {"-o", "old.hlp", "src.txt"},
@@ -338,11 +338,16 @@ std::vector<FailureCase> failure_cases() {
       {"a character without a code page 437 byte",
        source("/\r\nprice: 5 \xE2\x82\xAC\r\n"),
        {"--encoding=utf-8", "-o", "old.hlp", "src.txt"},
-       "quillix-build: src.txt:2:10: error: U+20AC EURO SIGN has no code page 437 byte"},
+       "src.txt:2:10: error: U+20AC EURO SIGN has no code page 437 byte"},
+      // The column counts bytes, as vim's does: the accent before is two.
       {"a byte that is not UTF-8",
        source("/\r\n\xC3\xA9t\xE9\r\n"),
        {"--encoding=utf-8", "-o", "old.hlp", "src.txt"},
-       "quillix-build: src.txt:2:3: error: byte 0xE9 is not UTF-8"},
+       "src.txt:2:4: error: byte 0xE9 is not UTF-8"},
+      {"a byte that is not UTF-8, without the check",
+       source("/\r\n\xC3\xA9t\xE9\r\n"),
+       {"--no-check", "--encoding=utf-8", "-o", "old.hlp", "src.txt"},
+       "src.txt:2:4: error: byte 0xE9 is not UTF-8"},
       {"the source as the help file, through a link",
        [](const TempDir& dir) {
          write_file(dir.file("src.txt"), "/\r\nabc\r\n");
@@ -474,7 +479,10 @@ TEST(QuillixBuild, UsageErrorsAreStatusTwoInGetoptsWords) {
   EXPECT_TRUE(names_in(dir.path()).empty());
 }
 
-TEST(QuillixBuild, ARecoveredSourceInUtf8BuildsTheSameHelpFile) {
+// Through the programs: recovered in either encoding, the source builds the
+// same help file; in UTF-8, where a line feed ends a line, one inside a
+// line cannot come back, and the recovery says so.
+TEST(QuillixBuild, ARecoveredSourceBuildsTheSameHelpFileInEitherEncoding) {
   std::vector<SameBytesCase> cases{{"the example", read_file(QUILLIX_EXAMPLES "/ledger.txt"), 5}};
   std::mt19937 random(437);
   for (int i = 0; i < 20; ++i) {
@@ -482,20 +490,33 @@ TEST(QuillixBuild, ARecoveredSourceInUtf8BuildsTheSameHelpFile) {
                      std::uniform_int_distribution<int>(0, 64)(random)});
   }
   for (const SameBytesCase& c : cases) {
-    SCOPED_TRACE(c.name);
     TempDir dir;
     write_file(dir.file("src.txt"), c.source);
     const std::string expected = built_by_quillix(dir, c.count);
     const std::string n = std::to_string(c.count);
-    const Outcome recovered = run_program({.arguments = {"out.hlp", n, "--recover", "--encoding=utf-8"},
-                                           .directory = dir.path(),
-                                           .program = QUILLIX_INSPECT});
-    ASSERT_EQ(recovered.status, 0) << recovered.err;
-    write_file(dir.file("utf8.txt"), recovered.out);
-    const Outcome run =
-        build(dir.path(), {"--no-check", "--encoding=utf-8", "-n", n, "-o", "again.hlp", "utf8.txt"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(read_file(dir.file("again.hlp")) == expected);
+    bool line_feed_inside = false;
+    for (std::size_t i = 1; i < c.source.size(); ++i)
+      line_feed_inside = line_feed_inside || (c.source[i] == '\n' && c.source[i - 1] != '\r');
+    for (const std::string encoding : {"cp437", "utf-8"}) {
+      SCOPED_TRACE(c.name + ", " + encoding);
+      const Outcome recovered =
+          run_program({.arguments = {"out.hlp", n, "--recover", "--encoding=" + encoding},
+                       .directory = dir.path(),
+                       .program = QUILLIX_INSPECT});
+      if (encoding == "utf-8" && line_feed_inside) {
+        EXPECT_EQ(recovered.status, 1);
+        EXPECT_NE(recovered.err.find("a line feed inside a line cannot be given back in UTF-8"),
+                  std::string::npos)
+            << recovered.err;
+        continue;
+      }
+      ASSERT_EQ(recovered.status, 0) << recovered.err;
+      write_file(dir.file("again.txt"), recovered.out);
+      const Outcome run = build(
+          dir.path(), {"--no-check", "--encoding=" + encoding, "-n", n, "-o", "again.hlp", "again.txt"});
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_TRUE(read_file(dir.file("again.hlp")) == expected);
+    }
   }
 }
 
@@ -533,9 +554,8 @@ TEST(QuillixBuild, OnATerminalSendsNothingToItAndLoadsNoTerminfo) {
   }
   ::close(master);
   EXPECT_EQ(screen, "") << "the terminal received bytes";
-  EXPECT_NE(
-      read_file(dir.file("err")).find("quillix-build: src.txt:1: warning: message 1 starts with a blank"),
-      std::string::npos);
+  EXPECT_NE(read_file(dir.file("err")).find("src.txt:1:4: warning: message 1 starts with a blank"),
+            std::string::npos);
   EXPECT_TRUE(testing::file_exists(dir.file("src.hlp")));
 
   // What the program has mapped while it waits for its source: itself, and
@@ -616,10 +636,34 @@ TEST(QuillixBuild, TheExampleMakefileBuildsRebuildsAndKeepsTheOldHelpFileOnAFail
   touch_later("ledger.txt");
   const Outcome fourth = run_program(make);
   EXPECT_NE(fourth.status, 0);
-  EXPECT_NE(fourth.err.find("quillix-build: ledger.txt:1: error: no carriage return"), std::string::npos)
-      << fourth.err;
+  EXPECT_NE(fourth.err.find("ledger.txt:1:1: error: no carriage return"), std::string::npos) << fourth.err;
   EXPECT_EQ(read_file(dir.file("ledger.hlp")), rebuilt);
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"Makefile", "ledger.hlp", "ledger.txt"}));
+
+  // Messages 5 and 6 added: the sixth is out of reach of the 5 entries, and
+  // make says so and fails, the help file left as it was.
+  write_file(dir.file("ledger.txt"), lines_of("/\r\ntext", 6));
+  touch_later("ledger.txt");
+  const Outcome fifth = run_program(make);
+  EXPECT_NE(fifth.status, 0);
+  EXPECT_NE(fifth.err.find("ledger.txt:11:1: error: message 6 is not reachable with 5 entries"),
+            std::string::npos)
+      << fifth.err;
+  EXPECT_EQ(read_file(dir.file("ledger.hlp")), rebuilt);
+
+  // A source saved as UTF-8 by an editor, with LF line ends: built and
+  // verified in the same rule.
+  write_file(dir.file("ledger.txt"),
+             "/\nCaf\xC3\xA9 cr\xC3\xA8me\n/\n\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n");
+  touch_later("ledger.txt");
+  How in_utf8 = make;
+  in_utf8.arguments.push_back("ENCODING=utf-8");
+  const Outcome sixth = run_program(in_utf8);
+  EXPECT_EQ(sixth.status, 0) << sixth.out << sixth.err;
+  EXPECT_NE(sixth.out.find("ledger.hlp: as quillix builds it from ledger.txt with 5 entries"),
+            std::string::npos)
+      << sixth.out;
+  EXPECT_EQ(read_file(dir.file("ledger.hlp")).substr(20), "/\r\nCaf\x82 cr\x8Ame\r\n/\r\n\xC9\xCD\xBB\r\n");
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ class HelpAuthor : public ::testing::Test {
 
 TEST_F(HelpAuthor, TheCheckNamesTheExamplesEmptyMessageAndTakesItsOptionsAnywhere) {
   const std::string clean =
-      "ledger.txt:9: note: message 3 is empty\n"
+      "ledger.txt:9:1: note: message 3 is empty\n"
       "ledger.txt: 4 messages of 0 to 121 bytes (324 in all); source 483 bytes; help file 499 bytes, 1% of "
       "the "
       "65,536 a 16-bit offset reaches\n";
@@ -90,11 +90,19 @@ TEST_F(HelpAuthor, TheCheckNamesTheExamplesEmptyMessageAndTakesItsOptionsAnywher
     EXPECT_EQ(checked.status, 0) << arguments;
     EXPECT_EQ(checked.out, clean) << arguments;
   }
+  // Standard input, by its name.
+  const Outcome piped = in_dir("--check - < ledger.txt");
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(
+      piped.out,
+      "<stdin>:9:1: note: message 3 is empty\n"
+      "<stdin>: 4 messages of 0 to 121 bytes (324 in all); source 483 bytes; help file 499 bytes, 1% of the "
+      "65,536 a 16-bit offset reaches\n");
   // With the count the example is built with: its fifth entry is empty.
   EXPECT_EQ(
       in_dir("--check ledger.txt 5").out,
-      "ledger.txt:1: note: entry 5 is empty: the source has 4 messages\n"
-      "ledger.txt:9: note: message 3 is empty\n"
+      "ledger.txt:1:1: note: entry 5 is empty: the source has 4 messages\n"
+      "ledger.txt:9:1: note: message 3 is empty\n"
       "ledger.txt: 4 messages of 0 to 121 bytes (324 in all); source 483 bytes; help file 503 bytes, 1% of "
       "the 65,536 a 16-bit offset reaches\n");
 }
@@ -107,7 +115,7 @@ TEST_F(HelpAuthor, TheCheckExitsOneOnAnErrorOrWithStrictOnAWarning) {
   EXPECT_EQ(in_dir("title.txt --strict --check 1").status, 1);
   const Outcome unix_ends = in_dir("--check unix.txt");
   EXPECT_EQ(unix_ends.status, 1);
-  EXPECT_EQ(unix_ends.out.find("unix.txt:1: error: no carriage return"), 0u) << unix_ends.out;
+  EXPECT_EQ(unix_ends.out.find("unix.txt:1:1: error: no carriage return"), 0u) << unix_ends.out;
   EXPECT_EQ(in_dir("--check absent.txt").status, 2);
   EXPECT_EQ(in_dir("--check").status, 2);
   EXPECT_EQ(in_dir("--check ledger.txt many").status, 2);

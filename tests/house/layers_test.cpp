@@ -36,7 +36,7 @@ const std::map<std::string, std::set<std::string>> allowed_layers = {
     {"inspect", {"reader", "format", "bytes", "platform"}},
     // quillix-build: the format's build and check, the host's file calls;
     // no console.
-    {"batch", {"format", "bytes", "platform", "failure", "charset"}},
+    {"batch", {"format", "bytes", "platform", "failure"}},
 };
 
 // The host's own interfaces: only platform/ calls the host, and the reader

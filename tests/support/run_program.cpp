@@ -44,11 +44,12 @@ void record_status(int status, int& exit_status, int& signal) {
 }
 
 [[noreturn]] void exec_program(const std::vector<std::string>& arguments,
-                               const char* path = QUILLIX_PROGRAM) {
-  std::vector<char*> argv{const_cast<char*>("quillix")};
+                               const std::string& path = QUILLIX_PROGRAM) {
+  const std::string name = path.substr(path.rfind('/') + 1);
+  std::vector<char*> argv{const_cast<char*>(name.c_str())};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  ::execv(path, argv.data());
+  ::execvp(path.c_str(), argv.data());
   ::_exit(127);
 }
 
@@ -107,7 +108,7 @@ RunResult run_quillix_while(const RunOptions& options, const std::function<void(
     if (options.close_input) ::close(STDIN_FILENO);
     if (options.close_output) ::close(STDOUT_FILENO);
     if (options.close_errors) ::close(STDERR_FILENO);
-    exec_program(options.arguments);
+    exec_program(options.arguments, options.program.empty() ? QUILLIX_PROGRAM : options.program);
   }
   ::close(out_pipe[1]);
   during();
@@ -130,6 +131,10 @@ RunResult run_quillix(const RunOptions& options, bool errors_allowed) {
   if (!errors_allowed && !result.errors.empty())
     ADD_FAILURE() << "standard error of the run:\n" << result.errors;
   return result;
+}
+
+RunResult run_command(const RunOptions& options) {
+  return run_quillix_while(options, [] {});
 }
 
 PipedRun::PipedRun(const std::string& directory, bool nonblocking_input) {

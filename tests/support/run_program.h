@@ -23,6 +23,8 @@ struct RunOptions {
   std::vector<std::string> arguments{};  // after the program's name
   // Variables set in the program's environment.
   std::vector<std::pair<std::string, std::string>> environment{};
+  // The program run: quillix unless named (a path, or a name looked up in PATH).
+  std::string program{};
 };
 
 struct RunResult {
@@ -40,6 +42,10 @@ struct RunResult {
 // on standard error is a test failure (the program writes nothing there; a
 // sanitizer does) unless errors_allowed.
 RunResult run_quillix(const RunOptions& options, bool errors_allowed = false);
+
+// Runs options.program (quillix-build, quillix-inspect, an editor) as
+// run_quillix runs quillix, its standard error kept apart and allowed.
+RunResult run_command(const RunOptions& options);
 
 // Starts the built program in the background like run_quillix; the run
 // goes on while during() runs, and is waited for after it.
