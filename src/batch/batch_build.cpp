@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -26,12 +27,21 @@ namespace {
 constexpr std::size_t block_size = std::size_t{64} * 1024;
 const std::string standard_output_name = "<stdout>";
 
-// A host call refused: the file's name as the user gave it, what could not
-// be done, and the host's error number.
+// What is kept in the temporary folder at most: a help file made whole
+// before it goes to standard output, a pipe, a device or a descriptor, and
+// a source that cannot be read twice. A help file's table reaches its first
+// 128 KiB; this is 512 times that, so that no help file anyone reads is
+// refused, and an endless source neither fills the folder nor runs forever.
+constexpr std::uint64_t most_kept = std::uint64_t{64} * 1024 * 1024;
+constexpr const char* most_kept_text = "64 MiB";
+
+// A host call refused: what it was about as the user gave it (a file, a
+// folder), what could not be done, and the host's error number.
 struct HostRefusal {
   std::string name;
-  const char* what;
+  std::string what;
   int error;
+  std::string why{};  // what the host's reason means here, when it needs saying
 };
 
 // A message of the run, already in its final form but for the program's name.
@@ -85,16 +95,35 @@ class HostSource final : public ByteSource {
   bool char_device_;
 };
 
+// The temporary folder as messages name it: the folder, and where it came from.
+std::string shown_folder(const host::TemporaryFolder& folder) {
+  return shown_name(folder.path) + (folder.from_environment ? " ($TMPDIR)" : "");
+}
+
+// A file without a name in the temporary folder, for what is kept.
+int create_kept(const host::TemporaryFolder& folder, Descriptor& into) {
+  const host::Opened made = host::create_unnamed(folder.path);
+  if (made.error != 0) throw HostRefusal{shown_folder(folder), "cannot make a temporary file", made.error};
+  into.take(made.fd);
+  return made.fd;
+}
+
 // A source that cannot be read twice (a pipe, a device) is kept in an
 // unnamed file as the check reads it, and the build reads that copy.
 class KeptSource final : public ByteSource {
  public:
-  KeptSource(ByteSource& source, int copy, const std::string& name)
-      : source_(source), copy_(copy), name_(name) {}
+  KeptSource(ByteSource& source, int copy, const host::TemporaryFolder& folder, const std::string& name)
+      : source_(source), copy_(copy), folder_(folder), name_(name) {}
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
     const std::size_t n = source_.read_some(buffer, size);
+    kept_ += n;
+    if (kept_ > most_kept) {
+      throw Stop{shown_name(name_) + ": more than " + most_kept_text +
+                 " of a source that cannot be read twice, which the build keeps in " + shown_folder(folder_) +
+                 ": give the count with -n, which reads it once"};
+    }
     const host::Transferred put = host::write_all(copy_, buffer, n);
-    if (put.error != 0) throw HostRefusal{name_, "cannot keep a copy", put.error};
+    if (put.error != 0) throw HostRefusal{shown_folder(folder_), "cannot keep a copy of " + name_, put.error};
     return n;
   }
   std::size_t read_size() const override { return source_.read_size(); }
@@ -103,14 +132,30 @@ class KeptSource final : public ByteSource {
  private:
   ByteSource& source_;
   int copy_;
+  const host::TemporaryFolder& folder_;
   const std::string& name_;
+  std::uint64_t kept_ = 0;
+};
+
+// Where the help file's bytes go, and what a refusal there names.
+struct Output {
+  int fd;
+  std::string name;                 // a refusal names this
+  std::string what;                 // what could not be done there
+  std::optional<std::string> kept;  // a help file kept before it goes out: the one it is for
 };
 
 // The help file's bytes, written in blocks of 64 KiB in order.
 class BlockWriter {
  public:
-  BlockWriter(int fd, const std::string& name) : fd_(fd), name_(name) { buffer_.reserve(block_size); }
+  explicit BlockWriter(const Output& out) : out_(out) { buffer_.reserve(block_size); }
   void write(std::string_view bytes) {
+    written_ += bytes.size();
+    if (out_.kept && written_ > most_kept) {
+      throw Stop{shown_name(*out_.kept) + ": a help file of more than " + most_kept_text +
+                 " is not kept in " + out_.name +
+                 " to go out in one piece: write it to a regular file with -o"};
+    }
     if (buffer_.size() + bytes.size() > block_size) flush();
     if (bytes.size() >= block_size) {
       put(bytes);
@@ -125,28 +170,28 @@ class BlockWriter {
 
  private:
   void put(std::string_view bytes) {
-    const host::Transferred done = host::write_all(fd_, bytes.data(), bytes.size());
-    if (done.error != 0) throw HostRefusal{name_, "cannot write", done.error};
+    const host::Transferred done = host::write_all(out_.fd, bytes.data(), bytes.size());
+    if (done.error != 0) throw HostRefusal{out_.name, out_.what, done.error};
   }
-  int fd_;
-  const std::string& name_;
+  const Output& out_;
   std::string buffer_;
+  std::uint64_t written_ = 0;
 };
 
 // The build itself, with the format's own code: the placeholder, the copy
 // of every line behind it (shown to the check too, when it is made in the
 // same reading), then the table over the placeholder in one write.
-void build_into(ByteSource& source, int count, int fd, const std::string& name, LineObserver* check) {
-  BlockWriter out(fd, name);
-  out.write(placeholder_for(count));
+void build_into(ByteSource& source, int count, const Output& out, LineObserver* check) {
+  BlockWriter writer(out);
+  writer.write(placeholder_for(count));
   MessageTable table(static_cast<std::int16_t>(table_size(count)));
   copy_lines(
-      source, table, [&](std::string_view bytes) { out.write(bytes); }, check);
-  out.flush();
+      source, table, [&](std::string_view bytes) { writer.write(bytes); }, check);
+  writer.flush();
   const std::string entries = table_bytes(table, count);
   if (entries.empty()) return;
-  const host::Transferred done = host::write_all_at(fd, 0, entries.data(), entries.size());
-  if (done.error != 0) throw HostRefusal{name, "cannot write", done.error};
+  const host::Transferred done = host::write_all_at(out.fd, 0, entries.data(), entries.size());
+  if (done.error != 0) throw HostRefusal{out.name, out.what, done.error};
 }
 
 // Findings as the request wants them shown, each at its place as compilers
@@ -174,44 +219,64 @@ bool encoded_well(const EncodedSource& source, const BuildRequest& request, cons
 }
 
 // The number of messages of a source, for a build without the check.
-long messages_of(ByteSource& source) {
+long messages_of(ByteSource& source, LineObserver* observer) {
   MessageTable table(0);
-  copy_lines(source, table, [](std::string_view) {});
+  copy_lines(
+      source, table, [](std::string_view) {}, observer);
   return table.marker_count();
 }
 
 // The help file the build writes: where, and what stands there now.
 struct Target {
-  std::string name;        // as the user gave it
-  std::string path;        // the file itself, through any symbolic links
-  bool to_stream = false;  // standard output, or a file that is not a regular one
-  bool exists = false;
-  unsigned mode = 0;
+  enum class Kind {
+    replaced,    // a regular file, or none yet: written beside its name and renamed over it
+    stream,      // a pipe, a device, another process's descriptor: opened by its name
+    descriptor,  // this process's descriptor (standard output): written to it
+  };
+  std::string name;  // as messages name it: as the user gave it, <stdout> for -
+  Kind kind = Kind::replaced;
+  std::string path;      // replaced, stream: the final name, through every link followed
+  int descriptor = -1;   // descriptor
+  bool appends = false;  // stream: another process's descriptor that writes at its end
+  host::PathFile there;  // what stands there (there.error ENOENT: nothing, for replaced)
 };
 
-Target find_target(const BuildRequest& request, const host::FileIdentity& source) {
+Target find_target(const BuildRequest& request, const host::PathFile& source) {
   Target target;
-  target.name = request.output.value_or(default_output(request.source));
-  if (target.name == "-") {
-    target.to_stream = true;
-    return target;
+  const std::string given = request.output.value_or(default_output(request.source));
+  target.name = given == "-" ? standard_output_name : given;
+  int fd = STDOUT_FILENO;
+  if (given != "-") {
+    const host::TargetPath followed = host::follow_target(given);
+    if (followed.error != 0) throw HostRefusal{target.name, "cannot create", followed.error};
+    target.path = followed.path;
+    target.there = followed.file;
+    if (followed.descriptor >= 0) {
+      fd = followed.descriptor;
+    } else if (followed.other_descriptor || (target.there.error == 0 && !target.there.regular)) {
+      if (target.there.directory) throw HostRefusal{target.name, "cannot create", EISDIR};
+      target.kind = Target::Kind::stream;
+      target.appends = followed.appends;
+    }
+    if (followed.descriptor < 0) {
+      if (target.there.error == 0 && target.there.identity == source.identity)
+        throw Stop{shown_name(target.name) + ": cannot create: it is the source " +
+                   shown_name(source_name(request.source))};
+      return target;
+    }
   }
-  target.path = host::resolve_links(target.name);
-  const host::PathFile there = host::describe_path(target.path);
-  if (there.error != 0) return target;  // nothing there: it is made; else its creation says why not
-  if (there.identity == source) {
-    throw Stop{shown_name(target.name) + ": cannot create: it is the source " +
+  target.kind = Target::Kind::descriptor;
+  target.descriptor = fd;
+  if (fd == STDOUT_FILENO && request.output_closed) throw HostRefusal{target.name, "cannot write", EBADF};
+  target.there = host::describe_descriptor(fd);
+  if (target.there.error != 0) throw HostRefusal{target.name, "cannot write", target.there.error};
+  if (target.there.regular && target.there.identity == source.identity)
+    throw Stop{shown_name(target.name) + ": cannot write: it is the source " +
                shown_name(source_name(request.source))};
-  }
-  if (there.directory) throw HostRefusal{target.name, "cannot create", EISDIR};
-  target.exists = true;
-  target.mode = there.mode;
-  target.to_stream = !there.regular;
   return target;
 }
 
-// Writes the image built in an unnamed file whole to a descriptor: standard
-// output, or a device or pipe named as the help file.
+// Writes the image built in an unnamed file whole to a descriptor.
 void copy_whole(int from, int to, const std::string& name) {
   if (const int error = host::rewind(from); error != 0) throw HostRefusal{name, "cannot write", error};
   std::vector<char> block(block_size);
@@ -228,62 +293,123 @@ void copy_whole(int from, int to, const std::string& name) {
 // when the check made in the same reading stops it.
 using Accept = std::function<bool()>;
 
+// The help file made whole in the temporary folder, then written in one
+// piece where it goes: standard output or another descriptor (where that
+// descriptor writes: at the end of its file when it appends), a pipe, a
+// device.
 bool build_to_stream(ByteSource& source, int count, const Target& target, LineObserver* check,
                      const Accept& accepted) {
-  const host::Opened image = host::create_unnamed();
-  if (image.error != 0) throw HostRefusal{"$TMPDIR", "cannot create a temporary file", image.error};
-  Descriptor image_fd(image.fd);
-  const std::string& name = target.name == "-" ? standard_output_name : target.name;
-  build_into(source, count, image_fd.get(), name, check);
+  const host::TemporaryFolder folder = host::temporary_folder();
+  Descriptor image;
+  const Output out{create_kept(folder, image), shown_folder(folder),
+                   "cannot keep the help file for " + target.name, target.name};
+  build_into(source, count, out, check);
   if (!accepted()) return false;
-  if (target.name == "-") {
-    copy_whole(image_fd.get(), 1, name);
-    return true;
+  Descriptor opened;
+  int to = target.descriptor;
+  if (target.kind == Target::Kind::stream) {
+    const host::Opened device = host::open_to_write_out(target.path, target.appends);
+    if (device.error != 0) throw HostRefusal{target.name, "cannot open", device.error};
+    opened.take(device.fd);
+    to = device.fd;
   }
-  const host::Opened device = host::open_path(target.path, host::Access::write);
-  if (device.error != 0) throw HostRefusal{target.name, "cannot open", device.error};
-  Descriptor device_fd(device.fd);
-  copy_whole(image_fd.get(), device_fd.get(), name);
-  if (const int error = device_fd.close(); error != 0) throw HostRefusal{name, "cannot write", error};
+  copy_whole(image.get(), to, target.name);
+  const int error = target.kind == Target::Kind::stream ? opened.close() : host::close_descriptor(to);
+  if (error != 0) throw HostRefusal{target.name, "cannot write", error};
   return true;
+}
+
+// The file beside the target, held by its folder and its name, removed
+// on any failure or signal until it has been renamed into place.
+class FileBeside {
+ public:
+  FileBeside(const Target& target, const std::string& folder, const std::string& last) {
+    const host::Opened held = host::open_folder(folder);
+    if (held.error != 0) throw HostRefusal{target.name, "cannot create", held.error};
+    folder_.take(held.fd);
+    const host::Opened created = host::create_beside(folder_.get(), last, temporary_);
+    const std::string shown = shown_name(folder.empty() ? "./" : folder);
+    if (created.error == EEXIST) {
+      throw Stop{shown + ": cannot make a temporary file beside " + shown_name(last) +
+                 ": each of the 100 names " + shown_name(temporary_.substr(0, temporary_.size() - 6)) +
+                 ".0.tmp to .99.tmp is taken"};
+    }
+    if (created.error != 0)
+      throw HostRefusal{shown, "cannot make a temporary file beside " + shown_name(last), created.error};
+    fd_.take(created.fd);
+  }
+  ~FileBeside() {
+    if (!temporary_.empty()) discard();
+  }
+  FileBeside(const FileBeside&) = delete;
+  FileBeside& operator=(const FileBeside&) = delete;
+  int fd() const { return fd_.get(); }
+  int folder() const { return folder_.get(); }
+  const std::string& temporary() const { return temporary_; }
+  int close() { return fd_.close(); }
+  // Renamed into place: no longer this object's to remove.
+  void placed() {
+    temporary_.clear();
+    host::remove_on_signal(-1, "");
+  }
+  void discard() {
+    fd_.close();
+    host::remove_name(folder_.get(), temporary_);
+    placed();
+  }
+
+ private:
+  Descriptor folder_;
+  Descriptor fd_;
+  std::string temporary_;
+};
+
+// Why a folder's owner rule refused a rename over another user's file.
+std::string sticky_reason(const host::PathFile& there, const std::string& folder) {
+  const host::PathFile held = host::describe_path(folder.empty() ? "." : folder);
+  if (held.error != 0 || (held.mode & 01000) == 0 || there.owner == ::geteuid()) return "";
+  return " (it is another user's file, in a sticky folder where only its owner may replace it)";
 }
 
 // The help file written beside its final name, flushed to the disk and
 // renamed over it; on any failure or signal, or when it is not accepted,
-// the temporary file goes.
+// the temporary file goes. It keeps the old file's owner and group where
+// the host allows it, and its permissions.
 bool build_in_place(ByteSource& source, int count, const Target& target, LineObserver* check,
                     const Accept& accepted) {
-  std::string temporary;
-  const host::Opened created = host::create_beside(target.path, temporary);
-  if (created.error != 0) throw HostRefusal{target.name, "cannot create", created.error};
-  Descriptor fd(created.fd);
-  const auto discard = [&] {
-    fd.close();
-    host::remove_name(temporary);
-    host::remove_on_signal("");
-  };
-  try {
-    if (target.exists) {
-      // The new file keeps the old one's permissions.
-      if (const int error = host::set_mode(fd.get(), target.mode); error != 0)
-        throw HostRefusal{target.name, "cannot create", error};
+  const std::string folder = host::folder_of(target.path);
+  const std::string last = host::last_part_of(target.path);
+  FileBeside beside(target, folder, last);
+  const bool exists = target.there.error == 0;
+  if (exists) {
+    const host::PathFile made = host::describe_descriptor(beside.fd());
+    if (made.owner != target.there.owner || made.group != target.there.group) {
+      // Where the host refuses (an ordinary user rebuilding another's
+      // file), the new file is this user's, with the old permissions.
+      const int error = host::set_owner(beside.fd(), target.there.owner, target.there.group);
+      if (error != 0 && error != EPERM) throw HostRefusal{target.name, "cannot create", error};
     }
-    build_into(source, count, fd.get(), target.name, check);
-    if (!accepted()) {
-      discard();
-      return false;
-    }
-    if (const int error = host::sync_to_disk(fd.get()); error != 0)
-      throw HostRefusal{target.name, "cannot write", error};
-    if (const int error = fd.close(); error != 0) throw HostRefusal{target.name, "cannot write", error};
-    if (const int error = host::rename_over(temporary, target.path); error != 0)
-      throw HostRefusal{target.name, "cannot replace", error};
-    host::remove_on_signal("");
-    return true;
-  } catch (...) {
-    discard();
-    throw;
+    // After the owner, which may clear the set-ID bits.
+    if (const int error = host::set_mode(beside.fd(), target.there.mode); error != 0)
+      throw HostRefusal{target.name, "cannot create", error};
   }
+  build_into(source, count, Output{beside.fd(), target.name, "cannot write", std::nullopt}, check);
+  if (!accepted()) return false;
+  if (const int error = host::sync_to_disk(beside.fd()); error != 0)
+    throw HostRefusal{target.name, "cannot write", error};
+  if (const int error = beside.close(); error != 0) throw HostRefusal{target.name, "cannot write", error};
+  if (const int error = host::rename_over(beside.folder(), beside.temporary(), last); error != 0) {
+    const std::string why = error == EPERM && exists ? sticky_reason(target.there, folder) : "";
+    throw HostRefusal{target.name, "cannot replace", error, why};
+  }
+  beside.placed();
+  return true;
+}
+
+bool build_to(ByteSource& source, int count, const Target& target, LineObserver* check,
+              const Accept& accepted) {
+  return target.kind == Target::Kind::replaced ? build_in_place(source, count, target, check, accepted)
+                                               : build_to_stream(source, count, target, check, accepted);
 }
 
 // The build with the check made in the same reading of the source: the
@@ -300,8 +426,7 @@ int check_while_building(ByteSource& source, std::optional<std::uint64_t> size, 
   };
   bool done = false;
   try {
-    done = target.to_stream ? build_to_stream(pass.source(), count, target, &pass, accepted)
-                            : build_in_place(pass.source(), count, target, &pass, accepted);
+    done = build_to(pass.source(), count, target, &pass, accepted);
   } catch (const RunFailure&) {
     // What stops the build (a line too long, an entry past what an offset
     // reaches) is an error of the check, told where it stands.
@@ -313,10 +438,49 @@ int check_while_building(ByteSource& source, std::optional<std::uint64_t> size, 
   return built;
 }
 
+// A reading without the check: where quillix stops (a line too long, an
+// entry past what an offset reaches) and a UTF-8 source's encoding errors
+// are still told at their places, by the check's pass looking on; nothing
+// else of the check is shown.
+class UncheckedReading {
+ public:
+  UncheckedReading(ByteSource& raw, std::optional<std::uint64_t> size, std::optional<int> count,
+                   const std::string& name, Encoding encoding)
+      : pass_(raw, size, count, name, encoding), name_(name) {}
+  ByteSource& source() { return pass_.source(); }
+  LineObserver* observer() { return &pass_; }
+  // Tells what the reading met that stops the build; true when that was anything.
+  bool told() {
+    bool stops = false;
+    for (const Finding& finding : pass_.finish().findings) {
+      if (finding.blocking == Blocking::none) continue;
+      host::write_standard_error(format_finding(name_, finding) + "\n");
+      stops = stops || finding.severity == Severity::error;
+    }
+    return stops;
+  }
+  // Reads with what: true once read well, false once what stops it is told.
+  template <typename Read>
+  bool read(Read&& what) {
+    try {
+      what();
+    } catch (const RunFailure&) {
+      if (told()) return false;
+      throw;
+    }
+    return true;
+  }
+
+ private:
+  SourceCheckPass pass_;
+  const std::string& name_;
+};
+
 int run(const BuildRequest& request) {
-  host::remove_on_signal("");
+  host::remove_on_signal(-1, "");
   const bool from_standard_input = request.source == "-";
   const std::string name = source_name(request.source);
+  if (from_standard_input && request.input_closed) throw HostRefusal{name, "cannot read", EBADF};
   Descriptor opened;
   if (!from_standard_input) {
     const host::Opened source = host::open_path(request.source, host::Access::read);
@@ -327,7 +491,10 @@ int run(const BuildRequest& request) {
   const host::PathFile described = host::describe_descriptor(source_fd);
   if (described.error != 0) throw HostRefusal{name, "cannot open", described.error};
   if (described.directory) throw HostRefusal{name, "cannot open", EISDIR};
-  const Target target = find_target(request, described.identity);
+  // A name of standard input (/dev/stdin), when the program was started without it.
+  if (request.input_closed && host::describe_descriptor(STDIN_FILENO).identity == described.identity)
+    throw HostRefusal{name, "cannot read", EBADF};
+  const Target target = find_target(request, described);
   // A named regular file has a known size and can be read again from its
   // start; standard input is read once from where it stands, so when it is
   // read twice (without the count given) it is kept for the build.
@@ -340,19 +507,17 @@ int run(const BuildRequest& request) {
   // With the count given, one reading of the source serves the check and
   // the build.
   if (request.check && count) return check_while_building(from_host, size, *count, target, request, name);
+  if (request.verbose && !request.check)
+    say("note: -v shows the check's summary, and --no-check makes no check");
   // Without it, the check (or the count of messages) reads first.
   std::optional<HostSource> from_copy;
   std::optional<SourceSummary> summary;
+  const host::TemporaryFolder folder = host::temporary_folder();
   Descriptor kept;
   if (!count) {
     std::optional<KeptSource> keeping;
     ByteSource* raw = &from_host;
-    if (!rereadable) {
-      const host::Opened copy = host::create_unnamed();
-      if (copy.error != 0) throw HostRefusal{"$TMPDIR", "cannot create a temporary file", copy.error};
-      kept.take(copy.fd);
-      raw = &keeping.emplace(from_host, copy.fd, name);
-    }
+    if (!rereadable) raw = &keeping.emplace(from_host, create_kept(folder, kept), folder, name);
     long messages = 0;
     if (request.check) {
       const SourceCheck check = check_source(*raw, size, std::nullopt, name, request.encoding);
@@ -360,9 +525,10 @@ int run(const BuildRequest& request) {
       messages = check.summary.messages;
       summary = check.summary;
     } else {
-      EncodedSource read(*raw, request.encoding);
-      messages = messages_of(read.bytes());
-      if (!encoded_well(read, request, name)) return not_built;
+      UncheckedReading reading(*raw, size, std::nullopt, name, request.encoding);
+      if (!reading.read([&] { messages = messages_of(reading.source(), reading.observer()); }) ||
+          reading.told())
+        return not_built;
     }
     if (messages > max_messages) {
       throw Stop{shown_name(name) + ": error: the source has " + std::to_string(messages) +
@@ -374,13 +540,20 @@ int run(const BuildRequest& request) {
     if (!rereadable) from_copy.emplace(kept.get(), name, described.char_device);
   }
   ByteSource& raw = from_copy ? static_cast<ByteSource&>(*from_copy) : from_host;
+  if (!request.check) {
+    UncheckedReading reading(raw, size, count, name, request.encoding);
+    const Accept encoded = [&] { return !reading.told(); };
+    bool done = false;
+    if (!reading.read(
+            [&] { done = build_to(reading.source(), *count, target, reading.observer(), encoded); }))
+      return not_built;
+    return done ? built : not_built;
+  }
   EncodedSource read(raw, request.encoding);
   // Read without the check, the source is known to be well encoded only
   // once the build has read it.
   const Accept encoded = [&] { return encoded_well(read, request, name); };
-  const bool done = target.to_stream ? build_to_stream(read.bytes(), *count, target, nullptr, encoded)
-                                     : build_in_place(read.bytes(), *count, target, nullptr, encoded);
-  if (!done) return not_built;
+  if (!build_to(read.bytes(), *count, target, nullptr, encoded)) return not_built;
   if (request.verbose && summary) say(format_summary(name, *summary));
   return built;
 }
@@ -401,12 +574,16 @@ int run_build(const BuildRequest& request) {
   try {
     return run(request);
   } catch (const HostRefusal& refused) {
-    say(shown_name(refused.name) + ": " + refused.what + ": " + std::strerror(refused.error));
+    say(shown_name(refused.name) + ": " + refused.what + ": " + std::strerror(refused.error) + refused.why);
   } catch (const Stop& stop) {
     say(stop.text);
   } catch (const RunFailure& failed) {
     say(shown_name(name) + ": error: quillix stops on this source with \"" +
         std::string(failure_text(failed.number)) + "\"");
+  } catch (const std::bad_alloc&) {
+    // The memory reserve, given back, lets this be said; every file of the
+    // build was given back on the way here.
+    say("out of memory");
   }
   return not_built;
 }

@@ -17,6 +17,10 @@ struct BuildRequest {
   bool check = true;                    // the source check before the build
   bool quiet = false;                   // no warnings and no notes
   bool verbose = false;                 // the check's summary line after the build
+  // The standard streams the program was started without: a source or a
+  // help file there cannot be read or written.
+  bool input_closed = false;
+  bool output_closed = false;
 };
 
 inline constexpr int built = 0;
@@ -26,12 +30,16 @@ inline constexpr int not_built = 1;
 // replaced by .hlp (added when it has none).
 std::string default_output(const std::string& source);
 
-// Checks the source and builds the help file as quillix builds it, written
-// beside its final name and renamed into place when complete and on the
-// disk. Every message goes to standard error: a finding at its place in the
-// source as "FILE:LINE:COLUMN: error|warning|note: text", as compilers write
-// them, any other under the program's name, "quillix-build: text" (the name,
-// what could not be done and the host's reason). Returns built or not_built.
+// Checks the source and builds the help file as quillix builds it: a
+// regular file written beside its final name and renamed into place when
+// complete and on the disk, with the old file's permissions, owner and
+// group; standard output, a pipe, a device or a descriptor's file written
+// in one piece once the help file is complete. Every message goes to
+// standard error: a finding at its place in the source as
+// "FILE:LINE:COLUMN: error|warning|note: text", as compilers write them, any
+// other under the program's name, "quillix-build: text" (the name, what
+// could not be done and the host's reason). Returns built or not_built (out
+// of memory too).
 int run_build(const BuildRequest& request);
 
 }  // namespace quillix

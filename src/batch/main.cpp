@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "batch/batch_build.h"
 #include "format/help_format.h"
 #include "format/source_encoding.h"
+#include "platform/memory_reserve.h"
 #include "platform/standard_streams.h"
 
 namespace {
@@ -54,11 +56,13 @@ int fail_usage(const std::string& message) {
   return usage_error;
 }
 
+// The answer to --help or --version; a write that fails is a failure
+// (status 1), not a usage error.
 int answer(std::string_view text) {
   if (const int error = quillix::host::write_and_close_standard_output(text); error != 0) {
     quillix::host::write_standard_error(std::string("quillix-build: write error: ") + std::strerror(error) +
                                         "\n");
-    return usage_error;
+    return quillix::not_built;
   }
   return 0;
 }
@@ -73,10 +77,8 @@ std::optional<int> count_of(const char* text) {
   return value;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  quillix::host::open_closed_standard_streams();
+int run(int argc, char** argv) {
+  const quillix::host::ClosedStreams closed = quillix::host::open_closed_standard_streams();
   enum { encoding_option = 1, strict_option, no_check_option, help_option, version_option };
   static const option long_options[] = {{"output", required_argument, nullptr, 'o'},
                                         {"count", required_argument, nullptr, 'n'},
@@ -89,6 +91,8 @@ int main(int argc, char** argv) {
                                         {"version", no_argument, nullptr, version_option},
                                         {nullptr, 0, nullptr, 0}};
   BuildRequest request;
+  request.input_closed = closed.input;
+  request.output_closed = closed.output;
   // getopt_long says what is wrong with an option in its own words, under
   // the program's name.
   opterr = 1;
@@ -125,4 +129,21 @@ int main(int argc, char** argv) {
   if (request.source == "-" && !request.output)
     return fail_usage("a source read from standard input needs -o");
   return quillix::run_build(request);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Memory set aside so that a run out of memory can still say so: given
+  // back when an allocation fails, before std::bad_alloc is thrown.
+  if (!quillix::host::reserve_memory_for_ending()) {
+    quillix::host::write_standard_error("quillix-build: out of memory\n");
+    return quillix::not_built;
+  }
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    quillix::host::write_standard_error("quillix-build: out of memory\n");
+    return quillix::not_built;
+  }
 }

@@ -111,7 +111,8 @@ class SourceChecker {
       : count_(count), file_(file), decoded_(decoded), could_be_utf8_(encoding == Encoding::cp437) {
     if (count && !count_in_range()) {
       findings_.push_back({1, 1, Severity::error,
-                           "the count must lie in 0 to 64: quillix stops with \"Illegal function call\""});
+                           "the count must lie in 0 to 64: quillix stops with \"Illegal function call\"",
+                           Blocking::stop});
     }
   }
 
@@ -192,7 +193,8 @@ class SourceChecker {
     }
     note_nuls(reader, at);
     findings_.push_back({at, column_of(reader, longest_source_line), Severity::error,
-                         "line longer than 32,766 bytes: quillix stops with \"Illegal function call\""});
+                         "line longer than 32,766 bytes: quillix stops with \"Illegal function call\"",
+                         Blocking::stop});
   }
 
   // What byte 26 leaves unread. Only a source of known size is read on to
@@ -239,7 +241,8 @@ class SourceChecker {
       if (offset + m.length > addressable_bytes) {
         findings_.push_back(
             {m.line, 1, Severity::error,
-             "message " + std::to_string(k) + " reaches past byte 65,535: quillix stops with \"Overflow\""});
+             "message " + std::to_string(k) + " reaches past byte 65,535: quillix stops with \"Overflow\"",
+             Blocking::stop});
       } else if (!unsigned_noted && offset > largest_signed_offset) {
         unsigned_noted = true;
         findings_.push_back({m.line, 1, Severity::note,
@@ -453,11 +456,12 @@ bool SourceCheck::has(Severity severity) const {
 std::vector<Finding> encoding_findings(const Utf8Source& decoded) {
   std::vector<Finding> findings;
   for (const EncodingError& error : decoded.errors())
-    findings.push_back({error.line, error.column, Severity::error, error.text});
+    findings.push_back({error.line, error.column, Severity::error, error.text, Blocking::encoding});
   if (decoded.unlisted_errors() > 0) {
     findings.push_back(
         {decoded.first_unlisted_line(), 1, Severity::note,
-         std::to_string(decoded.unlisted_errors()) + " more encoding errors from here on are not listed"});
+         std::to_string(decoded.unlisted_errors()) + " more encoding errors from here on are not listed",
+         Blocking::encoding});
   }
   return findings;
 }

@@ -22,11 +22,17 @@ enum class Severity { error, warning, note };
 // UTF-8 source the lines the editor shows), and the column from 1, in bytes
 // of the line as saved (as vim and GCC count them): the byte the finding
 // names, or the line's first for a finding about the line.
+// What a finding stands for beyond the check's advice: a character the
+// encoding does not take, or where quillix itself stops with a failure. A
+// build without the check still tells these.
+enum class Blocking { none, encoding, stop };
+
 struct Finding {
   long line;
   long column;
   Severity severity;
   std::string text;
+  Blocking blocking = Blocking::none;
 };
 
 struct SourceSummary {

@@ -10,9 +10,11 @@
 
 namespace quillix::host {
 
-void open_closed_standard_streams() {
+ClosedStreams open_closed_standard_streams() {
+  ClosedStreams closed;
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1) continue;
+    (fd == STDIN_FILENO ? closed.input : fd == STDOUT_FILENO ? closed.output : closed.errors) = true;
     // The lowest free number is fd itself, since every lower one is open.
     const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     if (opened >= 0 && opened != fd) {
@@ -20,6 +22,7 @@ void open_closed_standard_streams() {
       ::close(opened);
     }
   }
+  return closed;
 }
 
 bool write_standard_output(std::string_view bytes) {

@@ -5,11 +5,19 @@
 
 namespace quillix::host {
 
+// Which of the standard streams the program was started without.
+struct ClosedStreams {
+  bool input = false;
+  bool output = false;
+  bool errors = false;
+};
+
 // Opens /dev/null on each of standard input, output and error that the
 // program was started without (read for input, write for the others), so
 // that no file the run opens takes their number and receives the dialogue
-// or a report. Called first, before anything else is opened.
-void open_closed_standard_streams();
+// or a report. Called first, before anything else is opened. Says which
+// were closed: a program whose input or output they are refuses them.
+ClosedStreams open_closed_standard_streams();
 
 // Writes bytes straight to standard output, without allocating: for the
 // reports made before the console exists. False when they could not all be

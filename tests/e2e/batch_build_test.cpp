@@ -26,68 +26,18 @@
 
 #include "support/other_user.h"
 #include "support/run_program.h"
+#include "support/run_with_files.h"
 #include "support/temp_dir.h"
 
 namespace quillix {
 namespace {
 
+using testing::How;
+using testing::Outcome;
 using testing::read_file;
+using testing::run_program;
 using testing::TempDir;
 using testing::write_file;
-
-struct Outcome {
-  int status = -1;  // -1 when ended by a signal
-  int signal = 0;
-  std::string out;
-  std::string err;
-};
-
-struct How {
-  std::vector<std::string> arguments{};
-  std::string directory{};
-  std::string input{};         // standard input's bytes
-  long file_size_limit = -1;   // RLIMIT_FSIZE
-  bool as_other_user = false;  // as root, run as nobody (65534); otherwise as the user
-  std::string program = QUILLIX_BUILD;
-};
-
-// Runs a program without a controlling terminal, its standard output and
-// standard error kept apart in files; during(pid) runs while it does.
-Outcome run_program(const How& how, const std::function<void(pid_t)>& during = {}) {
-  TempDir scratch;
-  write_file(scratch.file("in"), how.input);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setsid();
-    const int in = ::open(scratch.file("in").c_str(), O_RDONLY);
-    const int out = ::open(scratch.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(scratch.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0) ::_exit(126);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    if (!how.directory.empty() && ::chdir(how.directory.c_str()) != 0) ::_exit(126);
-    if (how.file_size_limit >= 0) {
-      const rlimit limit{static_cast<rlim_t>(how.file_size_limit), static_cast<rlim_t>(how.file_size_limit)};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    if (how.as_other_user) testing::become_other_user();
-    std::vector<char*> argv{const_cast<char*>(how.program.c_str())};
-    for (const std::string& a : how.arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(how.program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  if (during) during(pid);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  Outcome run;
-  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-  run.out = read_file(scratch.file("out"));
-  run.err = read_file(scratch.file("err"));
-  return run;
-}
 
 Outcome build(const std::string& directory, std::vector<std::string> arguments,
               const std::string& input = "") {
@@ -240,6 +190,12 @@ TEST(QuillixBuild, TheHelpFileReplacedThroughALinkKeepsTheLinkAndThePermissions)
   EXPECT_EQ(names_in(dir.file("real")), std::vector<std::string>{"help.hlp"});
 }
 
+std::string lines_of(const std::string& line, int times) {
+  std::string lines;
+  for (int i = 0; i < times; ++i) lines += line + "\r\n";
+  return lines;
+}
+
 // A failure, what the run says, and what it is run on.
 struct FailureCase {
   std::string name;
@@ -248,13 +204,27 @@ struct FailureCase {
   std::string message;         // a part of standard error
   bool as_other_user = false;  // refusals root would not meet
   long file_size_limit = -1;
+  std::string input{};  // standard input's bytes
+  std::vector<std::pair<std::string, std::string>> environment{};
+  // Why it cannot run here (it needs another user's file, which only root
+  // can make): empty when it can.
+  std::function<std::string()> cannot_run = [] { return std::string(); };
 };
 
-std::string lines_of(const std::string& line, int times) {
-  std::string lines;
-  for (int i = 0; i < times; ++i) lines += line + "\r\n";
+// A sticky folder everyone may write to, as /tmp is.
+void make_sticky_folder(const TempDir& dir) {
+  std::filesystem::create_directory(dir.file("sticky"));
+  ::chmod(dir.file("sticky").c_str(), 01777);
+}
+
+// More than the 64 MiB the build keeps for a second reading or to write
+// out in one piece.
+const std::string& more_than_is_kept() {
+  static const std::string lines = lines_of("a line of a long source", 3'000'000);
   return lines;
 }
+
+std::string unless_root() { return ::geteuid() == 0 ? "" : "only root can make another user's file"; }
 
 std::vector<FailureCase> failure_cases() {
   const auto source = [](std::string bytes) {
@@ -289,8 +259,73 @@ std::vector<FailureCase> failure_cases() {
          ::chmod(dir.file("out").c_str(), 0555);
        },
        {"-o", "out/old.hlp", "src.txt"},
-       "quillix-build: out/old.hlp: cannot create: Permission denied",
+       "quillix-build: out/: cannot make a temporary file beside old.hlp: Permission denied\n",
        true},
+      {"a read-only folder, the help file writable",
+       [](const TempDir& dir) {
+         write_file(dir.file("src.txt"), "/\r\nabc\r\n");
+         std::filesystem::create_directory(dir.file("out"));
+         std::filesystem::rename(dir.file("old.hlp"), dir.file("out/old.hlp"));
+         ::chmod(dir.file("out/old.hlp").c_str(), 0666);
+         ::chmod(dir.file("out").c_str(), 0555);
+       },
+       {"-o", "out/old.hlp", "src.txt"},
+       "quillix-build: out/: cannot make a temporary file beside old.hlp: Permission denied\n",
+       true},
+      {"another user's file in a sticky folder",
+       [](const TempDir& dir) {
+         write_file(dir.file("src.txt"), "/\r\nabc\r\n");
+         make_sticky_folder(dir);
+         write_file(dir.file("sticky/old.hlp"), "root's help file");
+         ::chmod(dir.file("sticky/old.hlp").c_str(), 0666);
+       },
+       {"-o", "sticky/old.hlp", "src.txt"},
+       "quillix-build: sticky/old.hlp: cannot replace: Operation not permitted (it is another user's file, "
+       "in a "
+       "sticky folder where only its owner may replace it)\n",
+       true,
+       -1,
+       "",
+       {},
+       unless_root},
+      {"a missing $TMPDIR, to standard output",
+       source("/\r\nabc\r\n"),
+       {"-o", "-", "src.txt"},
+       "quillix-build: /nonexistent/tmp ($TMPDIR): cannot make a temporary file: No such file or directory\n",
+       false,
+       -1,
+       "",
+       {{"TMPDIR", "/nonexistent/tmp"}}},
+      {"a full temporary folder (the file size limit), to standard output",
+       [](const TempDir& dir) {
+         std::string big = "/\r\n";
+         while (big.size() < 20000) big += "a line of the message, long enough to fill the file\r\n";
+         write_file(dir.file("src.txt"), big);
+       },
+       {"-o", "-", "src.txt"},
+       ": cannot keep the help file for <stdout>: File too large\n",
+       false,
+       4096},
+      {"more than is kept of standard input without a count",
+       [](const TempDir&) {},
+       {"-o", "old.hlp", "-"},
+       "quillix-build: <stdin>: more than 64 MiB of a source that cannot be read twice, which the build "
+       "keeps in ",
+       false,
+       -1,
+       more_than_is_kept()},
+      {"a help file of more than is kept, to standard output",
+       source(more_than_is_kept()),
+       {"-n", "0", "-o", "-", "src.txt"},
+       "quillix-build: <stdout>: a help file of more than 64 MiB is not kept in "},
+      {"a line too long, without the check",
+       source("/\r\n" + std::string(40000, 'x') + "\r\n"),
+       {"--no-check", "-n", "1", "-o", "old.hlp", "src.txt"},
+       "src.txt:2:32767: error: line longer than 32,766 bytes"},
+      {"a line too long, without the check or the count",
+       source("/\r\n" + std::string(40000, 'x') + "\r\n"),
+       {"--no-check", "-o", "old.hlp", "src.txt"},
+       "src.txt:2:32767: error: line longer than 32,766 bytes"},
       {"a full disk (the file size limit)",
        source(big),
        {"-o", "old.hlp", "src.txt"},
@@ -368,11 +403,12 @@ std::vector<FailureCase> failure_cases() {
 TEST(QuillixBuild, AFailedBuildLeavesTheOldHelpFileAndNoTemporaryFile) {
   std::string why_not;
   const std::string as_other_user = testing::runnable_by_other_user(QUILLIX_BUILD, why_not);
-  std::vector<std::string> not_run;
+  std::vector<std::string> not_run;  // each case not run, and why
   for (const FailureCase& c : failure_cases()) {
     SCOPED_TRACE(c.name);
-    if (c.as_other_user && as_other_user.empty()) {
-      not_run.push_back(c.name);
+    const std::string cannot_run = c.as_other_user && as_other_user.empty() ? why_not : c.cannot_run();
+    if (!cannot_run.empty()) {
+      not_run.push_back(c.name + ": " + cannot_run);
       continue;
     }
     TempDir dir;
@@ -385,9 +421,11 @@ TEST(QuillixBuild, AFailedBuildLeavesTheOldHelpFileAndNoTemporaryFile) {
     }
     const Outcome run = run_program({.arguments = c.arguments,
                                      .directory = dir.path(),
+                                     .input = c.input,
                                      .file_size_limit = c.file_size_limit,
                                      .as_other_user = c.as_other_user,
-                                     .program = c.as_other_user ? as_other_user : QUILLIX_BUILD});
+                                     .program = c.as_other_user ? as_other_user : QUILLIX_BUILD,
+                                     .environment = c.environment});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty());
@@ -397,12 +435,19 @@ TEST(QuillixBuild, AFailedBuildLeavesTheOldHelpFileAndNoTemporaryFile) {
     }
     EXPECT_EQ(after, before) << "every file as it was, and no file more";
   }
-  if (!not_run.empty())
-    GTEST_SKIP() << not_run.size() << " cases not run (" << not_run.front() << " …): " << why_not;
+  if (!not_run.empty()) {
+    std::string said;
+    for (const std::string& one : not_run) said += (said.empty() ? "" : "; ") + one;
+    GTEST_SKIP() << not_run.size() << " cases not run: " << said;
+  }
 }
 
+// Every signal whose default action ends the process: make's whole group
+// gets the quit key (Ctrl-Backslash), a CI time-out sends one of the alarms,
+// a CPU limit SIGXCPU.
 TEST(QuillixBuild, ASignalDuringTheBuildRemovesTheTemporaryFile) {
-  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                                  SIGVTALRM, SIGPROF, SIGPWR, SIGRTMIN, SIGRTMAX}) {
     SCOPED_TRACE(signal_number);
     TempDir dir;
     write_file(dir.file("old.hlp"), "the old help file");
@@ -477,6 +522,23 @@ TEST(QuillixBuild, UsageErrorsAreStatusTwoInGetoptsWords) {
     EXPECT_EQ(run.err, message + "Try 'quillix-build --help' for more information.\n");
   }
   EXPECT_TRUE(names_in(dir.path()).empty());
+}
+
+// An answer that cannot be written is a failure (1), not a usage error (2);
+// -v without the check says why it shows no summary.
+TEST(QuillixBuild, WhatARunSaysBesideTheHelpFile) {
+  TempDir dir;
+  write_file(dir.file("src.txt"), "/\r\nabc\r\n");
+  for (const char* request : {"--help", "--version"}) {
+    SCOPED_TRACE(request);
+    const Outcome full = run_program({.arguments = {request}, .output_appended_to = "/dev/full"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "quillix-build: write error: No space left on device\n");
+  }
+  const Outcome verbose = build(dir.path(), {"-v", "--no-check", "src.txt"});
+  EXPECT_EQ(verbose.status, 0);
+  EXPECT_EQ(verbose.err,
+            "quillix-build: note: -v shows the check's summary, and --no-check makes no check\n");
 }
 
 // Through the programs: recovered in either encoding, the source builds the
