@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   // A declared sequence or two, as a terminfo entry gives them.
-  quillix::host::KeyDecoder decoder(
-      {{"\x1bOD", quillix::host::KeyEvent::named(quillix::host::KeyName::left)},
-       {"\x1b[3~", quillix::host::KeyEvent::named(quillix::host::KeyName::del)}},
+  quillix::terminal::KeyDecoder decoder(
+      {{"\x1bOD", quillix::terminal::KeyEvent::named(quillix::terminal::KeyName::left)},
+       {"\x1b[3~", quillix::terminal::KeyEvent::named(quillix::terminal::KeyName::del)}},
       data[0], (data[0] & 1) != 0);
   for (std::size_t i = 1; i < size; ++i) {
     decoder.feed(data[i]);

@@ -13,10 +13,10 @@
 #include "failure/failure_table.h"
 #include "failure/run_failure.h"
 #include "files/open_files.h"
-#include "platform/directories.h"
-#include "platform/memory_reserve.h"
-#include "platform/standard_streams.h"
-#include "platform/terminal_session.h"
+#include "host/directories.h"
+#include "host/memory_reserve.h"
+#include "host/standard_streams.h"
+#include "terminal/terminal_session.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ int start_up_failure(Failure failure) {
 }
 
 // Ends a run that ran out of memory before its console was there.
-[[noreturn]] void out_of_memory_at_start(std::unique_ptr<host::TerminalSession>& session) {
+[[noreturn]] void out_of_memory_at_start(std::unique_ptr<terminal::TerminalSession>& session) {
   if (session) session->restore();
   std::exit(start_up_failure(Failure::out_of_memory));
 }
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
 
   // The terminal is changed only once all of the session is in place, so a
   // start that runs out of memory leaves it as it was.
-  std::unique_ptr<host::TerminalSession> session;
+  std::unique_ptr<terminal::TerminalSession> session;
   std::optional<ScreenModel> screen;
   std::optional<Console> console;
   std::optional<ConsoleAsDeviceOutput> devices;
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   std::optional<OpenFiles> files;
   std::optional<RunEnding> ending;
   try {
-    session = host::TerminalSession::start();
+    session = terminal::TerminalSession::start();
     screen.emplace(session->screen_size().rows, session->screen_size().columns, session->screen_sink());
     console.emplace(session->flags(), *screen, session->keys(), session->out(), session.get());
     devices.emplace(*console);

@@ -13,8 +13,8 @@ constexpr int significant_digits = 18;
 constexpr long long exponent_cap = 100000;
 
 int digit_value(char c) {
-  c = ascii_upper(c);
-  if (ascii_digit(c)) return c - '0';
+  c = charset::ascii_upper(c);
+  if (charset::ascii_digit(c)) return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return 99;
 }
@@ -28,10 +28,10 @@ std::int16_t as_pattern(unsigned value) {
 Converted<std::int16_t> convert_radix(std::string_view line, std::size_t i) {
   ++i;  // the ampersand
   unsigned base = 8;
-  if (i < line.size() && ascii_upper(line[i]) == 'H') {
+  if (i < line.size() && charset::ascii_upper(line[i]) == 'H') {
     base = 16;
     ++i;
-  } else if (i < line.size() && ascii_upper(line[i]) == 'O') {
+  } else if (i < line.size() && charset::ascii_upper(line[i]) == 'O') {
     ++i;
   }
   unsigned long value = 0;
@@ -59,7 +59,9 @@ std::size_t skip_blanks(std::string_view line, std::size_t i) {
   return i;
 }
 
-bool is_digit_at(std::string_view line, std::size_t i) { return i < line.size() && ascii_digit(line[i]); }
+bool is_digit_at(std::string_view line, std::size_t i) {
+  return i < line.size() && charset::ascii_digit(line[i]);
+}
 
 void take_digit(DecimalNumber& number, char c, bool after_point) {
   if (number.digits.empty() && c == '0') {
@@ -94,7 +96,7 @@ DecimalNumber parse_decimal(std::string_view line, std::size_t i) {
       i = skip_blanks(line, i + 1);
     }
   }
-  if (i < line.size() && (ascii_upper(line[i]) == 'E' || ascii_upper(line[i]) == 'D')) {
+  if (i < line.size() && (charset::ascii_upper(line[i]) == 'E' || charset::ascii_upper(line[i]) == 'D')) {
     number.has_exponent = true;
     i = skip_blanks(line, i + 1);
     bool negative_exponent = false;

@@ -17,9 +17,9 @@
 #include "format/source_check.h"
 #include "format/source_encoding.h"
 #include "format/source_reader.h"
-#include "platform/batch_files.h"
-#include "platform/host_file.h"
-#include "platform/standard_streams.h"
+#include "host/batch_files.h"
+#include "host/host_file.h"
+#include "host/standard_streams.h"
 
 namespace quillix {
 namespace {

@@ -14,8 +14,8 @@
 #include "batch/batch_build.h"
 #include "format/help_format.h"
 #include "format/source_encoding.h"
-#include "platform/memory_reserve.h"
-#include "platform/standard_streams.h"
+#include "host/memory_reserve.h"
+#include "host/standard_streams.h"
 
 namespace {
 

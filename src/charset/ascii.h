@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace quillix {
+namespace quillix::charset {
 
 // The letters a to z as A to Z, every other byte as it is: the only case
 // the system knows, whatever the host's locale.
@@ -20,4 +20,4 @@ constexpr bool ascii_alphanumeric(char c) {
   return ascii_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-}  // namespace quillix
+}  // namespace quillix::charset

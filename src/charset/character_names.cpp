@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-namespace quillix::host {
+namespace quillix::charset {
 namespace {
 
 struct NamedCharacter {
@@ -1377,4 +1377,4 @@ std::string character_name(char32_t code) {
   return text;
 }
 
-}  // namespace quillix::host
+}  // namespace quillix::charset

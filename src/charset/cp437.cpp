@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-namespace quillix::host {
+namespace quillix::charset {
 namespace {
 
 // The screen glyph of every byte, as UTF-8: the control characters show
@@ -136,4 +136,4 @@ AsciiSubstitute cp437_substitute(std::uint8_t byte) {
   return {ascii, line};
 }
 
-}  // namespace quillix::host
+}  // namespace quillix::charset

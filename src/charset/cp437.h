@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace quillix::host {
+namespace quillix::charset {
 
 // The UTF-8 form of a byte's code page 437 glyph.
 std::string_view cp437_glyph(std::uint8_t byte);
@@ -22,4 +22,4 @@ AsciiSubstitute cp437_substitute(std::uint8_t byte);
 // stands for itself), or -1 when code page 437 has no such glyph.
 int cp437_byte_for(std::string_view utf8);
 
-}  // namespace quillix::host
+}  // namespace quillix::charset

@@ -17,7 +17,7 @@ constexpr std::size_t batch_limit = 16;
 // shows the whole line again on a new line.
 class LineEcho {
  public:
-  explicit LineEcho(LineTerminal* terminal) : terminal_(terminal) {}
+  explicit LineEcho(terminal::LineTerminal* terminal) : terminal_(terminal) {}
 
   void show(const std::string& line) {
     if (terminal_ == nullptr) return;
@@ -30,25 +30,25 @@ class LineEcho {
   }
 
  private:
-  LineTerminal* terminal_;
+  terminal::LineTerminal* terminal_;
   std::string shown_;
 };
 
 }  // namespace
 
-Console::Console(ConsoleFlags flags, ScreenModel& screen, host::KeySource& keys, OutputStream& out,
-                 ConsoleHost* host)
+Console::Console(terminal::ConsoleFlags flags, ScreenModel& screen, terminal::KeySource& keys,
+                 host::OutputStream& out, terminal::ConsoleHost* host)
     : flags_(flags), screen_(screen), keys_(keys), out_(out), host_(host) {}
 
 void Console::clear_screen() {
   screen_.clear();
-  screen_.finish(CursorShape::hidden);
+  screen_.finish(terminal::CursorShape::hidden);
 }
 
 void Console::print_text(std::string_view text) {
   if (output_on_screen()) {
     screen_.write_text(text);
-    screen_.finish(CursorShape::hidden);
+    screen_.finish(terminal::CursorShape::hidden);
   } else {
     out_.write(text);
   }
@@ -60,7 +60,7 @@ void Console::print_line(std::string_view text) {
     if (screen_.cursor_column() != 1 && static_cast<int>(text.size()) > room) screen_.line_end();
     screen_.write_text(text);
     screen_.line_end();
-    screen_.finish(CursorShape::hidden);
+    screen_.finish(terminal::CursorShape::hidden);
   } else {
     std::string bytes(text);
     bytes += "\r\n";
@@ -71,7 +71,7 @@ void Console::print_line(std::string_view text) {
 void Console::line_end() {
   if (output_on_screen()) {
     screen_.line_end();
-    screen_.finish(CursorShape::hidden);
+    screen_.finish(terminal::CursorShape::hidden);
   } else {
     out_.write("\r\n");
   }
@@ -82,8 +82,8 @@ void Console::beep() { out_.write("\a"); }
 void Console::write_direct(std::string_view bytes) {
   if (output_on_screen()) {
     screen_.write_stream(bytes);
-    screen_.finish(CursorShape::hidden);
-  } else if (LineTerminal* line = line_screen(); line != nullptr && line->is_standard_output()) {
+    screen_.finish(terminal::CursorShape::hidden);
+  } else if (terminal::LineTerminal* line = line_screen(); line != nullptr && line->is_standard_output()) {
     // Standard output is a terminal still: the bytes show as the console
     // shows them, never as control sequences.
     line->write(bytes);
@@ -93,19 +93,19 @@ void Console::write_direct(std::string_view bytes) {
 }
 
 void Console::write_screen(std::string_view bytes) {
-  if (LineTerminal* line = line_screen()) {
+  if (terminal::LineTerminal* line = line_screen()) {
     line->write(bytes);
     return;
   }
   screen_.write_stream(bytes);
-  screen_.finish(CursorShape::hidden);
+  screen_.finish(terminal::CursorShape::hidden);
 }
 
 void Console::discard_typed_ahead() { keys_.discard_typed_ahead(); }
 
 bool Console::follow_terminal(AnswerView* view) {
   if (host_ == nullptr) return false;
-  const std::optional<WindowSize> change = host_->take_change();
+  const std::optional<terminal::WindowSize> change = host_->take_change();
   if (!change) return false;
   if (view != nullptr) {
     view->resize_screen(change->rows, change->columns, editor_.line(), editor_.cursor());
@@ -116,17 +116,17 @@ bool Console::follow_terminal(AnswerView* view) {
 }
 
 void Console::interrupted() {
-  if (follow_terminal()) screen_.finish(CursorShape::hidden);
+  if (follow_terminal()) screen_.finish(terminal::CursorShape::hidden);
 }
 
 void Console::wait_for_key() {
   for (;;) {
     follow_terminal();
-    screen_.finish(CursorShape::underline);
-    const std::optional<host::KeyEvent> key = keys_.next_key();
-    if (!key || key->name != host::KeyName::terminal_changed) break;
+    screen_.finish(terminal::CursorShape::underline);
+    const std::optional<terminal::KeyEvent> key = keys_.next_key();
+    if (!key || key->name != terminal::KeyName::terminal_changed) break;
   }
-  screen_.finish(CursorShape::hidden);
+  screen_.finish(terminal::CursorShape::hidden);
 }
 
 void Console::give_back() {
@@ -136,7 +136,7 @@ void Console::give_back() {
   // the shell goes on from, are where the model has them.
   follow_terminal();
   screen_.blank_bottom_row();
-  screen_.finish(CursorShape::hidden);
+  screen_.finish(terminal::CursorShape::hidden);
   if (host_ != nullptr) host_->restore();
 }
 
@@ -145,11 +145,11 @@ void Console::give_back() {
 // the console.
 class AnswerEcho {
  public:
-  AnswerEcho(ScreenModel& screen, LineTerminal* line_screen, bool echo)
+  AnswerEcho(ScreenModel& screen, terminal::LineTerminal* line_screen, bool echo)
       : view_(screen), line_echo_(line_screen), line_screen_(line_screen), echo_(echo) {}
 
   bool on() const { return echo_; }
-  LineTerminal* line_screen() const { return line_screen_; }
+  terminal::LineTerminal* line_screen() const { return line_screen_; }
   AnswerView& view() { return view_; }
 
   // Shows the answer as it is, with the cursor at index.
@@ -165,7 +165,7 @@ class AnswerEcho {
  private:
   AnswerView view_;
   LineEcho line_echo_;
-  LineTerminal* line_screen_;
+  terminal::LineTerminal* line_screen_;
   bool echo_;
 };
 
@@ -192,7 +192,7 @@ std::string Console::read_answer_line() {
       case EditOutcome::interrupt:
         if (echo.on()) {
           echo.show(editor_.line(), editor_.line().size());
-          screen_.finish(CursorShape::hidden);
+          screen_.finish(terminal::CursorShape::hidden);
         }
         throw RunBreak{};
       case EditOutcome::accept: return accept_answer(echo);
@@ -201,10 +201,10 @@ std::string Console::read_answer_line() {
 }
 
 std::optional<Key> Console::next_answer_key() {
-  std::optional<host::KeyEvent> event = keys_.next_key();
+  std::optional<terminal::KeyEvent> event = keys_.next_key();
   // The line read so far is dropped when the input ends before Enter.
   if (!event) raise_failure(Failure::input_past_end);
-  if (event->name == host::KeyName::terminal_changed) return std::nullopt;
+  if (event->name == terminal::KeyName::terminal_changed) return std::nullopt;
   return key_for(*event);
 }
 
@@ -233,7 +233,7 @@ std::optional<Key> Console::enter_typed_ahead(Key first) {
 }
 
 std::string Console::accept_answer(AnswerEcho& echo) {
-  LineTerminal* const line_screen = echo.line_screen();
+  terminal::LineTerminal* const line_screen = echo.line_screen();
   // On a line screen that is standard output, the echo is the answer
   // written there.
   const bool echoed_to_output = echo.on() && line_screen != nullptr && line_screen->is_standard_output();
@@ -244,7 +244,7 @@ std::string Console::accept_answer(AnswerEcho& echo) {
     } else if (!output_on_screen()) {
       screen_.line_end();
     }
-    screen_.finish(CursorShape::hidden);
+    screen_.finish(terminal::CursorShape::hidden);
   }
   if (!output_on_screen() && !echoed_to_output) out_.write(editor_.line());
   return editor_.line();

@@ -6,10 +6,10 @@
 #include "console/line_editor.h"
 #include "console/screen_model.h"
 #include "console/stop_console.h"
-#include "platform/console_host.h"
-#include "platform/host_file.h"
-#include "platform/key_source.h"
-#include "platform/output_stream.h"
+#include "host/host_file.h"
+#include "host/output_stream.h"
+#include "terminal/console_host.h"
+#include "terminal/key_source.h"
 
 namespace quillix {
 
@@ -24,8 +24,8 @@ class AnswerView;
 // as its Interruptions, and the screen follows a changed terminal there.
 class Console final : public StopConsole, public host::Interruptions {
  public:
-  Console(ConsoleFlags flags, ScreenModel& screen, host::KeySource& keys, OutputStream& out,
-          ConsoleHost* host = nullptr);
+  Console(terminal::ConsoleFlags flags, ScreenModel& screen, terminal::KeySource& keys,
+          host::OutputStream& out, terminal::ConsoleHost* host = nullptr);
 
   void clear_screen();
   // Shows text at the cursor, without a fit test and without a line end.
@@ -58,7 +58,7 @@ class Console final : public StopConsole, public host::Interruptions {
  private:
   bool echo_on_screen() const { return flags_.input_is_console || flags_.output_is_console; }
   // The screen when it is a line terminal, which the screen model is not drawn on.
-  LineTerminal* line_screen() const { return host_ != nullptr ? host_->line_screen() : nullptr; }
+  terminal::LineTerminal* line_screen() const { return host_ != nullptr ? host_->line_screen() : nullptr; }
   // Whether standard output is the screen the model is drawn on. Standard
   // output on a line terminal is the console still, but it is written as
   // bytes, as a redirected one is.
@@ -78,15 +78,15 @@ class Console final : public StopConsole, public host::Interruptions {
   // Ends the answer's echo and gives the answer, writing it to a redirected
   // standard output.
   std::string accept_answer(AnswerEcho& echo);
-  CursorShape typing_shape() const {
-    return editor_.insert_mode() ? CursorShape::block : CursorShape::underline;
+  terminal::CursorShape typing_shape() const {
+    return editor_.insert_mode() ? terminal::CursorShape::block : terminal::CursorShape::underline;
   }
 
-  ConsoleFlags flags_;
+  terminal::ConsoleFlags flags_;
   ScreenModel& screen_;
-  host::KeySource& keys_;
-  OutputStream& out_;
-  ConsoleHost* host_;
+  terminal::KeySource& keys_;
+  host::OutputStream& out_;
+  terminal::ConsoleHost* host_;
   LineEditor editor_;
   bool given_back_ = false;
 };

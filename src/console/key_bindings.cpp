@@ -5,49 +5,49 @@
 namespace quillix {
 namespace {
 
-using host::KeyName;
+using terminal::KeyName;
 
 Key of(KeyCode code) { return Key::of(code); }
 
 // A key of the cursor block: its meaning alone, another with Ctrl alone,
 // and nothing with any other modifier.
-Key with_ctrl(const host::KeyEvent& event, KeyCode plain, KeyCode ctrl) {
+Key with_ctrl(const terminal::KeyEvent& event, KeyCode plain, KeyCode ctrl) {
   if (event.modifiers.none()) return of(plain);
   if (event.modifiers.ctrl_only()) return of(ctrl);
   return of(KeyCode::unnamed);
 }
 
 bool alt_refused(std::uint8_t ch) {
-  return ascii_alphanumeric(static_cast<char>(ch)) || ch == '-' || ch == '=';
+  return charset::ascii_alphanumeric(static_cast<char>(ch)) || ch == '-' || ch == '=';
 }
 
 }  // namespace
 
-Key key_for(const host::KeyEvent& event) {
+Key key_for(const terminal::KeyEvent& event) {
   switch (event.name) {
-    case KeyName::character:
+    case terminal::KeyName::character:
       if (event.modifiers.alt) return of(alt_refused(event.ch) ? KeyCode::refused : KeyCode::unnamed);
       return key_for_byte(event.ch);
-    case KeyName::backspace: return of(KeyCode::backspace);
-    case KeyName::escape: return of(KeyCode::erase_line);
-    case KeyName::keypad_enter: return of(KeyCode::enter);
-    case KeyName::shift_tab: return of(KeyCode::refused);  // Shift-Tab
-    case KeyName::up:
-    case KeyName::down: return with_ctrl(event, KeyCode::refused, KeyCode::unnamed);
-    case KeyName::left: return with_ctrl(event, KeyCode::left, KeyCode::word_left);
-    case KeyName::right: return with_ctrl(event, KeyCode::right, KeyCode::word_right);
-    case KeyName::home: return with_ctrl(event, KeyCode::home, KeyCode::refused);
-    case KeyName::end: return with_ctrl(event, KeyCode::end, KeyCode::erase_to_end);
-    case KeyName::insert: return with_ctrl(event, KeyCode::insert_toggle, KeyCode::unnamed);
-    case KeyName::del: return with_ctrl(event, KeyCode::del, KeyCode::unnamed);
-    case KeyName::page_up:
-    case KeyName::page_down: return with_ctrl(event, KeyCode::refused, KeyCode::refused);
-    case KeyName::function:
+    case terminal::KeyName::backspace: return of(KeyCode::backspace);
+    case terminal::KeyName::escape: return of(KeyCode::erase_line);
+    case terminal::KeyName::keypad_enter: return of(KeyCode::enter);
+    case terminal::KeyName::shift_tab: return of(KeyCode::refused);  // Shift-Tab
+    case terminal::KeyName::up:
+    case terminal::KeyName::down: return with_ctrl(event, KeyCode::refused, KeyCode::unnamed);
+    case terminal::KeyName::left: return with_ctrl(event, KeyCode::left, KeyCode::word_left);
+    case terminal::KeyName::right: return with_ctrl(event, KeyCode::right, KeyCode::word_right);
+    case terminal::KeyName::home: return with_ctrl(event, KeyCode::home, KeyCode::refused);
+    case terminal::KeyName::end: return with_ctrl(event, KeyCode::end, KeyCode::erase_to_end);
+    case terminal::KeyName::insert: return with_ctrl(event, KeyCode::insert_toggle, KeyCode::unnamed);
+    case terminal::KeyName::del: return with_ctrl(event, KeyCode::del, KeyCode::unnamed);
+    case terminal::KeyName::page_up:
+    case terminal::KeyName::page_down: return with_ctrl(event, KeyCode::refused, KeyCode::refused);
+    case terminal::KeyName::function:
       // F1 to F12 do nothing; with a modifier, and the higher numbers (the
       // function keys with Shift, Ctrl or Alt), they are refused.
       return of(event.number <= 12 && event.modifiers.none() ? KeyCode::function_key : KeyCode::refused);
-    case KeyName::unknown:
-    case KeyName::terminal_changed: return of(KeyCode::unnamed);
+    case terminal::KeyName::unknown:
+    case terminal::KeyName::terminal_changed: return of(KeyCode::unnamed);
   }
   return of(KeyCode::unnamed);
 }

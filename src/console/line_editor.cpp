@@ -29,13 +29,13 @@ EditOutcome LineEditor::enter(std::string_view chars) {
 }
 
 void LineEditor::move_word_left() {
-  while (cursor_ > 0 && !ascii_alphanumeric(line_[cursor_ - 1])) --cursor_;
-  while (cursor_ > 0 && ascii_alphanumeric(line_[cursor_ - 1])) --cursor_;
+  while (cursor_ > 0 && !charset::ascii_alphanumeric(line_[cursor_ - 1])) --cursor_;
+  while (cursor_ > 0 && charset::ascii_alphanumeric(line_[cursor_ - 1])) --cursor_;
 }
 
 void LineEditor::move_word_right() {
-  while (cursor_ < line_.size() && ascii_alphanumeric(line_[cursor_])) ++cursor_;
-  while (cursor_ < line_.size() && !ascii_alphanumeric(line_[cursor_])) ++cursor_;
+  while (cursor_ < line_.size() && charset::ascii_alphanumeric(line_[cursor_])) ++cursor_;
+  while (cursor_ < line_.size() && !charset::ascii_alphanumeric(line_[cursor_])) ++cursor_;
 }
 
 EditOutcome LineEditor::apply(Key key) {

@@ -18,9 +18,9 @@ std::size_t cell_index(int row, int column, int columns) {
 
 }  // namespace
 
-ScreenModel::ScreenModel(int rows, int columns, TerminalSink& sink)
-    : rows_(drawn_rows(rows)),
-      columns_(drawn_columns(columns)),
+ScreenModel::ScreenModel(int rows, int columns, terminal::TerminalSink& sink)
+    : rows_(terminal::drawn_rows(rows)),
+      columns_(terminal::drawn_columns(columns)),
       sink_(sink),
       cells_(cell_count(rows_, columns_), ' ') {}
 
@@ -99,8 +99,8 @@ void ScreenModel::place_cursor(int row, int column) {
 }
 
 int ScreenModel::resize(int rows, int columns) {
-  rows = drawn_rows(rows);
-  columns = drawn_columns(columns);
+  rows = terminal::drawn_rows(rows);
+  columns = terminal::drawn_columns(columns);
   const int new_last_scrolling_row = rows > 1 ? rows - 1 : 1;
   const int shift = std::max(0, row_ - new_last_scrolling_row);
   std::vector<std::uint8_t> cells(cell_count(rows, columns), ' ');
@@ -159,7 +159,7 @@ void ScreenModel::draw_bottom_row() {
   }
 }
 
-void ScreenModel::finish(CursorShape shape) {
+void ScreenModel::finish(terminal::CursorShape shape) {
   // The physical cursor stays in column C during a pending wrap.
   sink_.finish(row_, std::min(column_, columns_), shape);
 }

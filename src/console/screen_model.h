@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console_host.h"
-#include "platform/terminal_sink.h"
+#include "terminal/console_host.h"
+#include "terminal/terminal_sink.h"
 
 namespace quillix {
 
@@ -20,7 +20,7 @@ inline constexpr int key_label_width = 8;
 // goes to the sink.
 class ScreenModel {
  public:
-  ScreenModel(int rows, int columns, TerminalSink& sink);
+  ScreenModel(int rows, int columns, terminal::TerminalSink& sink);
 
   int rows() const { return rows_; }
   int columns() const { return columns_; }
@@ -62,7 +62,7 @@ class ScreenModel {
   void blank_bottom_row();
 
   // Sends the operation, showing the cursor in the given shape.
-  void finish(CursorShape shape);
+  void finish(terminal::CursorShape shape);
 
  private:
   bool has_bottom_row() const { return rows_ > 1; }
@@ -72,7 +72,7 @@ class ScreenModel {
 
   int rows_;
   int columns_;
-  TerminalSink& sink_;
+  terminal::TerminalSink& sink_;
   std::vector<std::uint8_t> cells_;
   int row_ = 1;
   int column_ = 1;

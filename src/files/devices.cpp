@@ -9,8 +9,8 @@
 #include "charset/ascii.h"
 #include "failure/run_failure.h"
 #include "files/host_refusals.h"
-#include "platform/host_file.h"
-#include "platform/raw_mode.h"
+#include "host/host_file.h"
+#include "host/raw_mode.h"
 
 namespace quillix {
 namespace {
@@ -82,7 +82,9 @@ constexpr bool names_and_devices_agree() {
   for (const NameRow& named : device_names) {
     if (named.name.empty() || named.name.find(':') != std::string_view::npos) return false;
     if (std::ranges::count(device_table, named.device, &DeviceRow::device) != 1) return false;
-    const auto same = [&](const NameRow& other) { return equal_ignoring_case(other.name, named.name); };
+    const auto same = [&](const NameRow& other) {
+      return charset::equal_ignoring_case(other.name, named.name);
+    };
     if (std::ranges::count_if(device_names, same) != 1) return false;
   }
   return true;
@@ -236,7 +238,7 @@ std::optional<DeviceName> device_named(std::string_view name) {
   for (const NameRow& named : device_names) {
     const std::size_t length = named.name.size();
     if (name.size() > length && name[length] == ':' &&
-        equal_ignoring_case(name.substr(0, length), named.name)) {
+        charset::equal_ignoring_case(name.substr(0, length), named.name)) {
       return DeviceName{named.device, std::string(name.substr(length + 1))};
     }
   }
@@ -285,7 +287,7 @@ std::vector<std::string> fields_of(std::string_view options) {
       fields.push_back(field);
       field.clear();
     } else if (c != ' ') {
-      field += ascii_upper(c);
+      field += charset::ascii_upper(c);
     }
   }
   fields.push_back(field);

@@ -7,8 +7,8 @@
 #include "files/open_file.h"
 
 namespace quillix::host {
-struct SerialLine;    // platform/raw_mode.h
-class Interruptions;  // platform/host_file.h
+struct SerialLine;    // host/raw_mode.h
+class Interruptions;  // host/host_file.h
 }  // namespace quillix::host
 
 namespace quillix {

@@ -6,7 +6,7 @@
 
 #include "failure/run_failure.h"
 #include "files/host_refusals.h"
-#include "platform/raw_mode.h"
+#include "host/raw_mode.h"
 
 namespace quillix {
 

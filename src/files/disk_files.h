@@ -5,8 +5,8 @@
 #include <string>
 
 #include "files/open_file.h"
-#include "platform/file_identity.h"
-#include "platform/host_file.h"
+#include "host/file_identity.h"
+#include "host/host_file.h"
 
 namespace quillix {
 

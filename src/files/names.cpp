@@ -56,7 +56,7 @@ class PartBuilder {
       dot_seen_ = true;
     }
     if (!dot_seen_) ++base_length_;
-    append(ascii_upper(c), c);
+    append(charset::ascii_upper(c), c);
   }
 
   PathPart take(char separator) {
@@ -117,7 +117,7 @@ std::vector<PathPart> working_directory_parts(const std::string& directory) {
       PathPart part;
       part.typed = directory.substr(start, end - start);
       part.upper = part.typed;
-      std::transform(part.upper.begin(), part.upper.end(), part.upper.begin(), ascii_upper);
+      std::transform(part.upper.begin(), part.upper.end(), part.upper.begin(), charset::ascii_upper);
       parts.push_back(std::move(part));
     }
     start = end + 1;
@@ -150,7 +150,7 @@ ExpandedPath expand_name(std::string_view name, const std::string& working_direc
   ExpandedPath path;
   std::string_view rest = name;
   if (name.size() >= 2 && name[1] == ':') {
-    path.drive = ascii_upper(name[0]);
+    path.drive = charset::ascii_upper(name[0]);
     rest.remove_prefix(2);
   }
   char separator = '\\';
@@ -189,7 +189,7 @@ std::string matching_entry(const host::Directories& directories, const std::stri
                            const std::string& name) {
   std::string best;
   for (const std::string& candidate : directories.entries(directory)) {
-    if (!equal_ignoring_case(candidate, name)) continue;
+    if (!charset::equal_ignoring_case(candidate, name)) continue;
     if (best.empty() || candidate < best) best = candidate;
   }
   return best;

@@ -8,7 +8,7 @@
 
 #include "files/devices.h"
 #include "files/open_file.h"
-#include "platform/directories.h"
+#include "host/directories.h"
 
 namespace quillix {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bytes/byte_source.h"
-#include "platform/file_identity.h"
+#include "host/file_identity.h"
 
 namespace quillix {
 

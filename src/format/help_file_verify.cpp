@@ -198,7 +198,7 @@ class BodyLines {
     if (!utf8_ || byte == nul || byte == '\t') {
       put(std::string_view(reinterpret_cast<const char*>(&byte), 1));
     } else {
-      put(host::cp437_glyph(byte));
+      put(charset::cp437_glyph(byte));
     }
   }
 

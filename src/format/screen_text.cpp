@@ -20,7 +20,7 @@ std::string as_screen_shows(std::string_view text, int columns) {
       shown += '\n';
       column = 0;
     }
-    shown += host::cp437_glyph(static_cast<std::uint8_t>(text[i]));
+    shown += charset::cp437_glyph(static_cast<std::uint8_t>(text[i]));
     ++column;
   }
   shown += '\n';
@@ -41,7 +41,7 @@ std::string printable_start(std::string_view text, std::size_t limit, bool as_gl
       out += '\\';
       out += static_cast<char>(c);
     } else if (c >= 128 && as_glyphs) {
-      out += host::cp437_glyph(c);
+      out += charset::cp437_glyph(c);
     } else if (c < 32 || c >= 127) {
       char hex[5];
       std::snprintf(hex, sizeof hex, "\\x%02X", c);

@@ -315,8 +315,8 @@ class SourceChecker {
     const char* how = nullptr;
     if (first == ' ') {
       how = " starts with a blank: ";
-    } else if (ascii_alphanumeric(before) && ascii_alphanumeric(first) &&
-               (!ascii_digit(before) || ascii_digit(first))) {
+    } else if (charset::ascii_alphanumeric(before) && charset::ascii_alphanumeric(first) &&
+               (!charset::ascii_digit(before) || charset::ascii_digit(first))) {
       how = " starts inside a word: ";
     }
     if (how == nullptr || !listed(lines_)) return;
@@ -381,9 +381,9 @@ class SourceChecker {
   void note_utf8() {
     const std::string& character = first_multibyte_->bytes;
     std::string glyphs;
-    for (const char byte : character) glyphs += host::cp437_glyph(static_cast<std::uint8_t>(byte));
+    for (const char byte : character) glyphs += charset::cp437_glyph(static_cast<std::uint8_t>(byte));
     findings_.push_back({first_multibyte_->line, first_multibyte_->column, Severity::note,
-                         "the source reads as UTF-8: " + host::character_name(utf8_code_point(character)) +
+                         "the source reads as UTF-8: " + charset::character_name(utf8_code_point(character)) +
                              " here, its first character of more than one byte, is built as the " +
                              std::to_string(character.size()) + " code page 437 characters \"" + glyphs +
                              "\"; if the source was saved as UTF-8, build it with --encoding=utf-8"});
@@ -526,7 +526,7 @@ SourceCheck check_source(std::string_view bytes, std::optional<int> count, const
 std::string shell_quoted(std::string_view name) {
   constexpr std::string_view plain = "%+,-./:=@^_";
   const auto is_plain = [&](char c) {
-    return ascii_alphanumeric(c) || plain.find(c) != std::string_view::npos;
+    return charset::ascii_alphanumeric(c) || plain.find(c) != std::string_view::npos;
   };
   if (!name.empty() && std::all_of(name.begin(), name.end(), is_plain)) return std::string(name);
   std::string quoted;
@@ -586,7 +586,7 @@ std::string converted_name(std::string_view name) {
   }
   if (base.empty()) base = "help";
   std::string converted = std::string(folder) + base + ".crlf";
-  if (equal_ignoring_case(converted, name)) converted = std::string(folder) + base + ".crl";
+  if (charset::equal_ignoring_case(converted, name)) converted = std::string(folder) + base + ".crl";
   return converted;
 }
 

@@ -5,8 +5,9 @@
 namespace quillix {
 
 std::optional<Encoding> encoding_named(std::string_view name) {
-  if (equal_ignoring_case(name, "cp437")) return Encoding::cp437;
-  if (equal_ignoring_case(name, "utf-8") || equal_ignoring_case(name, "utf8")) return Encoding::utf8;
+  if (charset::equal_ignoring_case(name, "cp437")) return Encoding::cp437;
+  if (charset::equal_ignoring_case(name, "utf-8") || charset::equal_ignoring_case(name, "utf8"))
+    return Encoding::utf8;
   return std::nullopt;
 }
 

@@ -60,7 +60,7 @@ std::string not_utf8(std::uint8_t byte) {
 // Why a character gives no byte: the byte of its glyph ends a line or the
 // source, or it has none.
 std::string refusal(char32_t code, int byte) {
-  const std::string name = host::character_name(code);
+  const std::string name = charset::character_name(code);
   switch (byte) {
     case lf: return name + " stands for byte 10, a line feed, which ends a line: it cannot stand inside one";
     case cr:
@@ -189,7 +189,7 @@ std::size_t Utf8Source::convert(std::uint8_t* out, std::size_t size, bool at_end
       raw_start_ += width;
       continue;
     }
-    const int byte = host::cp437_byte_for(character);
+    const int byte = charset::cp437_byte_for(character);
     if (byte < 0 || byte == lf || byte == cr || byte == ctrl_z) {
       refuse(refusal(code, byte));
       hand_out(out, made, stand_in, width);

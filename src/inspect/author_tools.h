@@ -3,9 +3,9 @@
 #include <string>
 
 #include "format/source_encoding.h"
+#include "host/input_file.h"
 #include "inspect/help_table.h"
 #include "inspect/report.h"
-#include "platform/input_file.h"
 
 namespace quillix::inspect {
 

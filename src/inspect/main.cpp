@@ -16,11 +16,11 @@
 #include "format/help_format.h"
 #include "format/source_check.h"
 #include "format/source_encoding.h"
+#include "host/input_file.h"
 #include "inspect/author_tools.h"
 #include "inspect/help_table.h"
 #include "inspect/listing.h"
 #include "inspect/report.h"
-#include "platform/input_file.h"
 
 namespace quillix::inspect {
 namespace {

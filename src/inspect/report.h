@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/standard_streams.h"
+#include "host/standard_streams.h"
 
 namespace quillix::inspect {
 

@@ -377,7 +377,7 @@ qxh_status qxh_message_text(const qxh_file* file, unsigned k, char* buffer, size
     if (text[i] == '\r' && i + 1 < entry.length && text[i + 1] == '\n') {
       ++i;
     } else {
-      glyph = quillix::host::cp437_glyph(text[i]);
+      glyph = quillix::charset::cp437_glyph(text[i]);
     }
     if (length + glyph.size() < size) std::memcpy(buffer + length, glyph.data(), glyph.size());
     length += glyph.size();

@@ -13,7 +13,7 @@ using testing::FakeConsole;
 using testing::on_console;
 
 TEST(AnswerView, ALongAnswerWrapsAndFreedCellsAreBlanked) {
-  NullSink sink;
+  terminal::NullSink sink;
   ScreenModel screen(5, 10, sink);
   screen.place_cursor(3, 6);
   AnswerView view(screen);
@@ -30,7 +30,7 @@ TEST(AnswerView, ALongAnswerWrapsAndFreedCellsAreBlanked) {
 }
 
 TEST(AnswerView, GrowingPastTheLastScrollingRowScrollsTheAreaNotTheBottomRow) {
-  NullSink sink;
+  terminal::NullSink sink;
   ScreenModel screen(4, 8, sink);
   screen.set_key_labels(true);
   screen.write_text("top");

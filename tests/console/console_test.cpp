@@ -56,7 +56,7 @@ TEST(LineEntry, TypedCharactersAreEnteredAsSoonAsNoKeyWaits) {
 }
 
 TEST(LineEntry, EchoOnTheScreenWhenOnlyOutputIsRedirected) {
-  FakeConsole fake(ConsoleFlags{true, false});
+  FakeConsole fake(terminal::ConsoleFlags{true, false});
   fake.console.print_text("Enter source file:");
   fake.keys.type("help\r");
   EXPECT_EQ(fake.console.read_answer_line(), "help");
@@ -77,7 +77,7 @@ TEST(LineEntry, EnterInsideTheAnswerPutsTheCursorAfterIt) {
   FakeConsole fake(testing::on_console, 25, 10);
   fake.console.print_text("P:");
   fake.keys.type("abcdefghijkl");
-  fake.keys.press(host::KeyEvent::named(host::KeyName::home));
+  fake.keys.press(terminal::KeyEvent::named(terminal::KeyName::home));
   fake.keys.type("\r");
   EXPECT_EQ(fake.console.read_answer_line(), "abcdefghijkl");
   fake.console.line_end();
@@ -100,15 +100,15 @@ TEST(LineEntry, CtrlTSwitchesTheKeyLabelLine) {
 
 // A screen that is a line terminal, recording what it is sent; where it is
 // standard output too, into standard output's record.
-class RecordingLineTerminal final : public LineTerminal, public ConsoleHost {
+class RecordingLineTerminal final : public terminal::LineTerminal, public terminal::ConsoleHost {
  public:
   RecordingLineTerminal(std::string& record, bool is_standard_output)
       : record_(record), is_standard_output_(is_standard_output) {}
   void write(std::string_view bytes) override { record_.append(bytes); }
   bool is_standard_output() const override { return is_standard_output_; }
-  std::optional<WindowSize> take_change() override { return std::nullopt; }
+  std::optional<terminal::WindowSize> take_change() override { return std::nullopt; }
   void restore() override {}
-  LineTerminal* line_screen() override { return this; }
+  terminal::LineTerminal* line_screen() override { return this; }
 
  private:
   std::string& record_;
@@ -133,15 +133,15 @@ TEST(LineEntry, OnALineTerminalTheEchoShowsWhatNeedsNoCursorMovement) {
     std::string screen;
     testing::StringOutput out;
     RecordingLineTerminal line(c.screen_is_output ? out.text : screen, c.screen_is_output);
-    NullSink sink;
+    terminal::NullSink sink;
     ScreenModel model(25, 80, sink);
     testing::ScriptedKeys keys;
-    Console console(ConsoleFlags{true, c.screen_is_output}, model, keys, out, &line);
+    Console console(terminal::ConsoleFlags{true, c.screen_is_output}, model, keys, out, &line);
     console.print_text("Enter source file:");
     keys.type("hlp.txx\bt");
-    keys.press(host::KeyEvent::named(host::KeyName::home));
-    keys.press(host::KeyEvent::named(host::KeyName::right));
-    keys.press(host::KeyEvent::named(host::KeyName::insert));
+    keys.press(terminal::KeyEvent::named(terminal::KeyName::home));
+    keys.press(terminal::KeyEvent::named(terminal::KeyName::right));
+    keys.press(terminal::KeyEvent::named(terminal::KeyName::insert));
     keys.type("e\r");
     EXPECT_EQ(console.read_answer_line(), "help.txt");
     console.line_end();
@@ -158,10 +158,10 @@ TEST(LineEntry, TheDevicesWriteToTheLineTerminal) {
     std::string screen;
     testing::StringOutput out;
     RecordingLineTerminal line(screen, screen_is_output);
-    NullSink sink;
+    terminal::NullSink sink;
     ScreenModel model(25, 80, sink);
     testing::ScriptedKeys keys;
-    Console console(ConsoleFlags{true, screen_is_output}, model, keys, out, &line);
+    Console console(terminal::ConsoleFlags{true, screen_is_output}, model, keys, out, &line);
     console.write_screen("scrn\r\n");
     console.write_direct("cons\x1b");
     EXPECT_EQ(screen, screen_is_output ? "scrn\r\ncons\x1b" : "scrn\r\n");
@@ -171,14 +171,14 @@ TEST(LineEntry, TheDevicesWriteToTheLineTerminal) {
 
 // A terminal that changed once, a continue after a stop or a new size,
 // while no key was awaited.
-class ChangedOnce final : public ConsoleHost {
+class ChangedOnce final : public terminal::ConsoleHost {
  public:
-  explicit ChangedOnce(WindowSize size) : change_(size) {}
-  std::optional<WindowSize> take_change() override { return std::exchange(change_, std::nullopt); }
+  explicit ChangedOnce(terminal::WindowSize size) : change_(size) {}
+  std::optional<terminal::WindowSize> take_change() override { return std::exchange(change_, std::nullopt); }
   void restore() override {}
 
  private:
-  std::optional<WindowSize> change_;
+  std::optional<terminal::WindowSize> change_;
 };
 
 // While the build runs the screen follows a changed terminal at a call of
@@ -186,8 +186,8 @@ class ChangedOnce final : public ConsoleHost {
 // is given back, so that the shell goes on from where the cursor really is.
 TEST(TerminalChange, IsFollowedWhereTheBuildWaitsAndAtTheEnd) {
   for (const bool at_the_end : {false, true}) {
-    ChangedOnce host(WindowSize{10, 40});
-    NullSink sink;
+    ChangedOnce host(terminal::WindowSize{10, 40});
+    terminal::NullSink sink;
     ScreenModel model(25, 80, sink);
     testing::ScriptedKeys keys;
     testing::StringOutput out;

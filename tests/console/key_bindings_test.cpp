@@ -1,19 +1,19 @@
 // What the keys mean in the line editor: the one table for a decoded key
-// (the sequences of each terminal, through the platform's decoder) and the
+// (the sequences of each terminal, through the terminal's decoder) and the
 // one for a byte of a redirected input. How the bytes are cut into keys is
-// the decoder's (tests/platform/key_decoder_test.cpp).
+// the decoder's (tests/terminal/key_decoder_test.cpp).
 #include "console/key_bindings.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/key_decoder.h"
 #include "support/key_printers.h"
+#include "terminal/key_decoder.h"
 
 namespace quillix {
 namespace {
 
-using host::KeyDecoder;
-using host::KeyEvent;
+using terminal::KeyDecoder;
+using terminal::KeyEvent;
 
 Key k(KeyCode code) { return Key::of(code); }
 Key ch(char c) { return Key::character(static_cast<std::uint8_t>(c)); }
@@ -21,11 +21,11 @@ Key ch(char c) { return Key::character(static_cast<std::uint8_t>(c)); }
 // The meaning of every key decoded from bytes, taking what is held as
 // complete at the end.
 std::vector<Key> decode(const std::string& bytes) {
-  KeyDecoder decoder({}, 127, true);
+  terminal::KeyDecoder decoder({}, 127, true);
   for (char c : bytes) decoder.feed(static_cast<std::uint8_t>(c));
   std::vector<Key> keys;
-  while (std::optional<KeyEvent> key = decoder.next(true)) keys.push_back(key_for(*key));
-  while (std::optional<KeyEvent> key = decoder.next(false)) keys.push_back(key_for(*key));
+  while (std::optional<terminal::KeyEvent> key = decoder.next(true)) keys.push_back(key_for(*key));
+  while (std::optional<terminal::KeyEvent> key = decoder.next(false)) keys.push_back(key_for(*key));
   return keys;
 }
 

@@ -11,7 +11,7 @@ using testing::FakeConsole;
 using testing::on_console;
 
 TEST(ScreenModel, PendingWrapAfterTheLastColumn) {
-  NullSink sink;
+  terminal::NullSink sink;
   ScreenModel screen(25, 10, sink);
   screen.write_text("0123456789");
   EXPECT_EQ(screen.cursor_row(), 1);
@@ -22,7 +22,7 @@ TEST(ScreenModel, PendingWrapAfterTheLastColumn) {
 }
 
 TEST(ScreenModel, ScrollingMovesRowsAboveTheBottomRowOnly) {
-  NullSink sink;
+  terminal::NullSink sink;
   ScreenModel screen(4, 20, sink);
   screen.set_key_labels(true);
   screen.write_text("one");
@@ -39,7 +39,7 @@ TEST(ScreenModel, ScrollingMovesRowsAboveTheBottomRowOnly) {
 }
 
 TEST(ScreenModel, KeyLabelLineHasOneFieldPerEightColumns) {
-  NullSink sink;
+  terminal::NullSink sink;
   ScreenModel screen(25, 80, sink);
   screen.set_key_labels(true);
   EXPECT_EQ(screen.row_text(25),
@@ -61,17 +61,17 @@ TEST(ScreenModel, EverySizeATerminalCanReportIsDrawnWithinBounds) {
     int drawn_columns;
   };
   const Size sizes[] = {
-      {65535, 65535, largest_rows, largest_columns},
-      {65535, 80, largest_rows, 80},
-      {25, 65535, 25, largest_columns},
-      {1001, 1001, largest_rows, largest_columns},
+      {65535, 65535, terminal::largest_rows, terminal::largest_columns},
+      {65535, 80, terminal::largest_rows, 80},
+      {25, 65535, 25, terminal::largest_columns},
+      {1001, 1001, terminal::largest_rows, terminal::largest_columns},
       {1000, 1000, 1000, 1000},
       {0, 0, 1, 1},
       {-1, -1, 1, 1},
-      {2147483647, 2147483647, largest_rows, largest_columns},
+      {2147483647, 2147483647, terminal::largest_rows, terminal::largest_columns},
   };
   for (const Size& size : sizes) {
-    NullSink sink;
+    terminal::NullSink sink;
     ScreenModel screen(size.rows, size.columns, sink);
     EXPECT_EQ(screen.rows(), size.drawn_rows) << size.rows;
     EXPECT_EQ(screen.columns(), size.drawn_columns) << size.columns;
@@ -93,7 +93,7 @@ TEST(ScreenModel, EverySizeATerminalCanReportIsDrawnWithinBounds) {
 // One row is all a window may have: it is the scrolling area, and there is
 // no bottom row for the key labels to take.
 TEST(ScreenModel, AWindowOfOneRowScrollsItsOnlyRow) {
-  NullSink sink;
+  terminal::NullSink sink;
   ScreenModel screen(1, 20, sink);
   EXPECT_EQ(screen.rows(), 1);
   EXPECT_EQ(screen.last_scrolling_row(), 1);

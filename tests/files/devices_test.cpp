@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/raw_mode.h"
+#include "host/raw_mode.h"
 #include "support/failure_of.h"
 
 namespace quillix {

@@ -205,7 +205,7 @@ TEST(CharacterNames, ANamedCharacterHasItsNameAndAnyOtherItsNumber) {
       {0x10FFFF, "U+10FFFF"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(host::character_name(c.code), c.text) << std::hex << static_cast<unsigned>(c.code);
+    EXPECT_EQ(charset::character_name(c.code), c.text) << std::hex << static_cast<unsigned>(c.code);
   }
 }
 

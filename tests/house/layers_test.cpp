@@ -26,23 +26,27 @@ const std::map<std::string, std::set<std::string>> allowed_layers = {
     // libquillix-help, which applications link alone: its public header is
     // <quillix/help.h>, its library quillix_help.
     {"reader", {"charset"}},
-    {"platform", {"charset"}},
-    {"console", {"platform", "charset", "failure"}},
-    {"files", {"platform", "bytes", "charset", "failure"}},
+    // The host's services, which every program calls; and the terminal,
+    // which only quillix has.
+    {"host", {}},
+    {"terminal", {"host", "charset"}},
+    {"console", {"terminal", "host", "charset", "failure"}},
+    {"files", {"host", "bytes", "charset", "failure"}},
     {"format", {"bytes", "charset", "failure"}},
     {"helpbuild", {"files", "format", "failure"}},
     {"ending", {"console", "files", "failure"}},
-    {"app", {"ending", "helpbuild", "console", "files", "platform", "charset", "failure"}},
-    {"inspect", {"reader", "format", "bytes", "platform"}},
-    // quillix-build: the format's build and check, the host's file calls;
-    // no console.
-    {"batch", {"format", "bytes", "platform", "failure"}},
+    {"app", {"ending", "helpbuild", "console", "files", "terminal", "host", "charset", "failure"}},
+    // quillix-inspect and quillix-build: the host's services, and nothing of
+    // the terminal.
+    {"inspect", {"reader", "format", "bytes", "host"}},
+    {"batch", {"format", "bytes", "host", "failure"}},
 };
 
-// The host's own interfaces: only platform/ calls the host, and the reader
-// library, which an application links without the rest of the project and
-// which makes its few calls (open, fstat, pread, close) itself.
-const std::set<std::string> host_callers = {"platform", "reader"};
+// The host's own interfaces: only host/ and terminal/ call the host, and
+// the reader library, which an application links without the rest of the
+// project and which makes its few calls (stat, open, fstat, pread, close)
+// itself.
+const std::set<std::string> host_callers = {"host", "terminal", "reader"};
 
 const std::regex host_header(R"(^#include <(unistd\.h|fcntl\.h|sys/.*|termios\.h|poll\.h|dirent\.h|term\.h|)"
                              R"(curses\.h|langinfo\.h|csignal|signal\.h|pthread\.h)>)");
@@ -128,7 +132,8 @@ TEST(Layers, EachFolderIncludesOnlyTheFoldersBelowItThatItLinks) {
     }
     EXPECT_EQ(joined(linked_folders(folder)), joined(included)) << "the links do not match the includes";
     if (!host_callers.count(folder)) {
-      for (const auto& line : host_includes) ADD_FAILURE() << "a host interface outside platform/: " << line;
+      for (const auto& line : host_includes)
+        ADD_FAILURE() << "a host interface outside host/ and terminal/: " << line;
     }
   }
 }

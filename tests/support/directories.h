@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "platform/directories.h"
+#include "host/directories.h"
 
 namespace quillix::testing {
 

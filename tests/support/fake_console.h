@@ -4,25 +4,25 @@
 
 #include "console/console.h"
 #include "console/screen_model.h"
-#include "platform/key_source.h"
-#include "platform/output_stream.h"
+#include "host/output_stream.h"
+#include "terminal/key_source.h"
 
 namespace quillix::testing {
 
 // Keys from a string: each byte the key it stands for, or keys given one by
 // one. Interactive keys count as waiting while any are left, as when text
 // is pasted.
-class ScriptedKeys final : public host::KeySource {
+class ScriptedKeys final : public terminal::KeySource {
  public:
   explicit ScriptedKeys(bool interactive = false) : interactive_(interactive) {}
   void type(const std::string& bytes) {
-    for (char c : bytes) keys_.push_back(host::KeyEvent::character(static_cast<std::uint8_t>(c)));
+    for (char c : bytes) keys_.push_back(terminal::KeyEvent::character(static_cast<std::uint8_t>(c)));
   }
-  void press(host::KeyEvent key) { keys_.push_back(key); }
+  void press(terminal::KeyEvent key) { keys_.push_back(key); }
   // Later keys are typed after a pause: they no longer count as waiting.
   void pause() { pauses_.push_back(keys_.size()); }
 
-  std::optional<host::KeyEvent> next_key() override {
+  std::optional<terminal::KeyEvent> next_key() override {
     if (next_ >= keys_.size()) return std::nullopt;
     return keys_[next_++];
   }
@@ -37,12 +37,12 @@ class ScriptedKeys final : public host::KeySource {
 
  private:
   bool interactive_;
-  std::vector<host::KeyEvent> keys_;
+  std::vector<terminal::KeyEvent> keys_;
   std::vector<std::size_t> pauses_;
   std::size_t next_ = 0;
 };
 
-class StringOutput final : public OutputStream {
+class StringOutput final : public host::OutputStream {
  public:
   void write(std::string_view bytes) override { text.append(bytes); }
   std::string text;
@@ -50,17 +50,18 @@ class StringOutput final : public OutputStream {
 
 // A console over in-memory keys, screen and standard output.
 struct FakeConsole {
-  explicit FakeConsole(ConsoleFlags flags, int rows = 25, int columns = 80, bool interactive = false)
+  explicit FakeConsole(terminal::ConsoleFlags flags, int rows = 25, int columns = 80,
+                       bool interactive = false)
       : keys(interactive), screen(rows, columns, sink), console(flags, screen, keys, out) {}
 
-  NullSink sink;
+  terminal::NullSink sink;
   ScriptedKeys keys;
   StringOutput out;
   ScreenModel screen;
   Console console;
 };
 
-inline constexpr ConsoleFlags redirected{false, false};
-inline constexpr ConsoleFlags on_console{true, true};
+inline constexpr terminal::ConsoleFlags redirected{false, false};
+inline constexpr terminal::ConsoleFlags on_console{true, true};
 
 }  // namespace quillix::testing

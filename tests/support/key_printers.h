@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "console/key.h"
-#include "platform/key_event.h"
+#include "terminal/key_event.h"
 
 namespace quillix {
 
@@ -35,19 +35,19 @@ inline void PrintTo(const Key& key, std::ostream* os) {
 
 namespace host {
 
-inline void PrintTo(const KeyEvent& event, std::ostream* os) {
+inline void PrintTo(const terminal::KeyEvent& event, std::ostream* os) {
   static constexpr std::array names{"character",    "backspace", "escape",          "shift_tab", "up",
                                     "down",         "left",      "right",           "home",      "end",
                                     "insert",       "del",       "page_up",         "page_down", "function",
                                     "keypad_enter", "unknown",   "terminal_changed"};
-  static_assert(names.size() == static_cast<std::size_t>(KeyName::terminal_changed) + 1,
+  static_assert(names.size() == static_cast<std::size_t>(terminal::KeyName::terminal_changed) + 1,
                 "a KeyName has no printed name");
   *os << '{' << names[static_cast<std::size_t>(event.name)];
-  if (event.name == KeyName::character) {
+  if (event.name == terminal::KeyName::character) {
     *os << ' ';
     print_character(event.ch, os);
   }
-  if (event.name == KeyName::function) *os << ' ' << event.number;
+  if (event.name == terminal::KeyName::function) *os << ' ' << event.number;
   if (event.modifiers.shift) *os << " shift";
   if (event.modifiers.alt) *os << " alt";
   if (event.modifiers.ctrl) *os << " ctrl";
