@@ -24,6 +24,8 @@ constexpr bool is_special(std::uint8_t b) { return b == nul || b == lf || b == c
 
 // The bytes that the bits of one line-break mask stand for.
 constexpr std::size_t mask_bytes = 64;
+// A line that runs past this many bytes is searched for its end.
+constexpr std::size_t long_line = 2 * mask_bytes;
 
 // A mask of the CR and LF bytes among the size bytes at bytes, at most 64:
 // bit i is set when byte i is one of them. Most help lines are short, so
@@ -49,6 +51,19 @@ std::uint64_t line_break_mask(const std::uint8_t* bytes, std::size_t size) {
     if (bytes[i] == cr || bytes[i] == lf) mask |= std::uint64_t{1} << i;
   }
   return mask;
+}
+
+// Where the first CR or LF stands among the size bytes at bytes, or size,
+// through libc's memchr, which is quicker than the masks over a long run:
+// the CR first, then any LF before it.
+std::size_t line_break_by_search(const std::uint8_t* bytes, std::size_t size) {
+  const void* cr_found = std::memchr(bytes, cr, size);
+  const std::size_t end = cr_found == nullptr
+                              ? size
+                              : static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr_found) - bytes);
+  const void* lf_found = std::memchr(bytes, lf, end);
+  return lf_found == nullptr ? end
+                             : static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf_found) - bytes);
 }
 
 }  // namespace
@@ -148,6 +163,8 @@ std::size_t SourceReader::find_crlf_lines(std::span<std::size_t> ends) const {
     while (mask == 0) {
       block += mask_bytes;
       if (block >= filled) return found;  // the line runs past the buffer
+      // A long line: its end is searched for, and the next mask starts there.
+      if (block - at >= long_line) block += line_break_by_search(bytes + block, filled - block);
       mask = mask_at(block);
     }
     const std::size_t end = block + static_cast<std::size_t>(std::countr_zero(mask));

@@ -119,11 +119,12 @@ TEST(HelpImageTable, PositionsAbove32767AreStoredAsTheir16BitPatterns) {
 // The lines that end in CR LF are found many at a time, from masks of the
 // CR and LF bytes of 64 bytes at once, 16 at a time: lines that end on each
 // side of those bounds and of the reads, and one byte that ends such a run
-// (a LF or a CR alone, a NUL, a byte 26) at every place, are copied as a
+// (a LF or a CR alone, a NUL, a byte 26) at every place, also in lines
+// long enough to be searched for their end, are copied as a
 // byte-at-a-time reading of the line rules has them.
 TEST(HelpImageBody, EveryLineEndAcrossTheMasksAndTheReadsIsWhereAByteAtATimeReadingPutsIt) {
   std::string lines;
-  for (const std::size_t length : {0, 1, 14, 15, 16, 17, 30, 62, 63, 64, 65, 70, 127, 128, 3}) {
+  for (const std::size_t length : {0, 1, 14, 15, 16, 17, 30, 62, 63, 64, 65, 70, 127, 128, 129, 300, 3}) {
     lines += std::string(length, static_cast<char>('a' + length % 26)) + "\r\n";
   }
   int compared = 0;
