@@ -274,7 +274,8 @@ class SourceChecker {
     // The only line, without a carriage return anywhere: said first.
     const bool one_line = lines_ == 1 && !reader.ended_by_carriage_return();
     if (line_feed != std::string_view::npos && one_line) no_carriage_return();
-    if (could_be_utf8_) look_for_utf8(line, lines_, reader);
+    // Most lines are ASCII, and are passed over here without the call.
+    if (could_be_utf8_ && next_non_ascii(line, 0) < line.size()) look_for_utf8(line, lines_, reader);
     if (!line.empty() && static_cast<std::uint8_t>(line.front()) == marker_byte) {
       end_message(true);
       ++markers_;
