@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Measures quillix as users install it against a floor, cp, dd bs=512,
-gencat and msgfmt.
+gencat and msgfmt, and quillix-build against its floor and dd bs=512
+conv=fsync.
 
 The build in build/ is installed, stripped, under a temporary prefix, and
 that installed program is what runs: the same binary a package holds. When
@@ -17,7 +18,12 @@ the benchmark stops if they differ.
 Every round runs each command once, in an order shuffled anew for each
 round. Each ratio is taken pair by pair, quillix's time over the
 reference's time in the same round, and printed as the minimum, median and
-maximum over the rounds. Peak resident memory is that of one more run of
+maximum over the rounds. quillix-build flushes the help file to the disk
+before it renames it over the target, so its reference among the common
+tools is dd bs=512 conv=fsync, which flushes what it wrote too; quillix,
+which does not, is set beside dd bs=512. The goals close the output, each
+with its limit, the spread of its ratio and whether this run met it (the
+median at most the limit). Peak resident memory is that of one more run of
 each command. QUILLIX_BENCH_RUNS sets the rounds (15 times as many on the
 typical source, whose run lasts about a millisecond); QUILLIX_BENCH_HUGE=1
 adds the peak memory on sources of 256 MB and 1 GB. Measures only: it
@@ -218,16 +224,26 @@ def measure(case, rounds):
     print("%s, %d rounds" % (name, rounds))
     for key in commands:
         print("  %-14s %9.2f ms   peak %s" % (key, statistics.median(samples[key]) * 1000, kib(memory[key])))
-    print("  %-28s %6s %6s %6s" % ("pair ratio", "min", "median", "max"))
+    print("  %-30s %6s %6s %6s" % ("pair ratio", "min", "median", "max"))
     for (a, b), (low, middle, high) in ratios.items():
-        print("  %-28s %6.2f %6.2f %6.2f" % ("%s / %s" % (a, b), low, middle, high))
+        print("  %-30s %6.2f %6.2f %6.2f" % ("%s / %s" % (a, b), low, middle, high))
     print()
     return ratios, memory
 
 
-def goal(label, value, limit, unit=""):
-    verdict = "met" if value <= limit else "MISSED"
-    print("  %-52s %6.2f%s  (at most %.2f%s) %s" % (label, value, unit, limit, unit, verdict))
+def goal(label, value, limit):
+    """One goal's line: the median (or the single figure) against its
+    limit, with the spread of the pair ratios when there is one; returns
+    whether it was met."""
+    if isinstance(value, tuple):
+        low, middle, high = value
+        figures = "%6.3f %6.3f %6.3f" % (low, middle, high)
+    else:
+        middle = value
+        figures = "%6s %6.3f %6s" % ("", value, "")
+    met = middle <= limit
+    print("  %-56s %s %6.2f  %s" % (label, figures, limit, "met" if met else "MISSED"))
+    return met
 
 
 def main():
@@ -255,13 +271,17 @@ def main():
                 commands["floor -n"] = ([floor] + command_line, None)
             commands["cp"] = (["cp", source, "cp.out"], None)
             commands["dd bs=512"] = (["dd", "if=" + source, "of=dd.out", "bs=512", "status=none"], None)
+            if build_program:
+                commands["dd conv=fsync"] = (["dd", "if=" + source, "of=ddsync.out", "bs=512", "conv=fsync",
+                                              "status=none"], None)
             pairs += [("quillix", "cp"), ("quillix", "dd bs=512")]
             if source == "typical.txt":
                 commands["gencat"] = (["gencat", "typical.cat", "typical.msg"], None)
                 commands["msgfmt"] = (["msgfmt", "-o", "typical.mo", "typical.po"], None)
                 pairs += [("quillix", "gencat"), ("quillix", "msgfmt")]
             if build_program:
-                pairs += [("quillix-build", "floor -n"), ("quillix-build", "dd bs=512")]
+                pairs += [("quillix-build", "floor -n"), ("quillix-build", "dd conv=fsync"),
+                          ("quillix-build", "dd bs=512")]
             check_floor(commands, source)
             cases.append(((name, commands, pairs), TYPICAL_RUNS if source == "typical.txt" else RUNS))
 
@@ -290,22 +310,27 @@ def main():
             print()
 
         typical_ratios, typical_memory = results[0]
-        print("Goals (medians of the pair ratios)")
-        goal("quillix, typical source / floor", typical_ratios[("quillix", "floor")][1], 1.3)
-        goal("quillix, typical source / gencat", typical_ratios[("quillix", "gencat")][1], 0.9)
-        goal("quillix, 64 MB of short lines / dd bs=512", results[1][0][("quillix", "dd bs=512")][1], 0.95)
-        goal("quillix, long lines / dd bs=512", results[2][0][("quillix", "dd bs=512")][1], 0.8)
+        short_ratios, long_ratios = results[1][0], results[2][0]
+        print("Goals: each ratio's min, median and max over the rounds; a goal is met when the median is at\n"
+              "most its limit")
+        print("  %-56s %6s %6s %6s %6s" % ("goal", "min", "median", "max", "limit"))
+        met = [goal("quillix, typical source / floor", typical_ratios[("quillix", "floor")], 1.3),
+               goal("quillix, typical source / gencat", typical_ratios[("quillix", "gencat")], 0.9),
+               goal("quillix, 64 MB of short lines / dd bs=512", short_ratios[("quillix", "dd bs=512")], 0.95),
+               goal("quillix, long lines / dd bs=512", long_ratios[("quillix", "dd bs=512")], 0.8)]
         if build_program:
-            goal("quillix-build, typical source / floor -n", typical_ratios[("quillix-build", "floor -n")][1], 1.1)
-            goal("quillix-build, 64 MB of short lines / dd bs=512", results[1][0][("quillix-build", "dd bs=512")][1],
-                 0.9)
+            met += [goal("quillix-build, typical source / floor -n", typical_ratios[("quillix-build", "floor -n")],
+                         1.1),
+                    goal("quillix-build, 64 MB of short lines / dd conv=fsync",
+                         short_ratios[("quillix-build", "dd conv=fsync")], 0.9)]
         sizes = ", ".join(label for label, _ in peaks)
         for key in ("quillix", "quillix-build") if build_program else ("quillix",):
             grown = max(memory[key] - typical_memory[key] for _, memory in peaks) / 1024
-            goal("%s peak memory, most above the typical run" % key, grown, 1.0, " MiB")
+            met.append(goal("%s peak memory, most above the typical run, MiB" % key, grown, 1.0))
         print("  (peak memory on: %s)" % sizes)
         if not HUGE:
             print("  peak memory up to 1 GB: not measured (QUILLIX_BENCH_HUGE=1 measures it)")
+        print("%d of %d goals met in this run" % (sum(met), len(met)))
     finally:
         os.chdir(ROOT)
         shutil.rmtree(work)

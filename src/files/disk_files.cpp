@@ -177,6 +177,14 @@ class DiskFile final : public OpenFile {
 
   void write(const std::uint8_t* data, std::size_t size) override {
     while (size > 0) {
+      if (used_ == 0 && size >= block_.size()) {
+        // A whole block of the caller's bytes goes out from where they
+        // stand, as the same 512-byte write a copy would make.
+        write_out(data, block_.size());
+        data += block_.size();
+        size -= block_.size();
+        continue;
+      }
       std::size_t take = std::min(size, block_.size() - used_);
       std::copy(data, data + take, block_.begin() + static_cast<long>(used_));
       used_ += take;
@@ -221,14 +229,18 @@ class DiskFile final : public OpenFile {
  private:
   // Writes the buffered bytes as one block; a refused block is dropped.
   void write_block() {
+    const std::size_t size = used_;
+    used_ = 0;
+    write_out(block_.data(), size);
+  }
+
+  // Writes one block, after the cut that the first block makes.
+  void write_out(const std::uint8_t* bytes, std::size_t size) {
     if (cut_pending_) {
       cut_pending_ = false;
       host_.cut();
     }
-    if (used_ == 0) return;
-    const std::size_t size = used_;
-    used_ = 0;
-    host_.write_all(block_.data(), size);
+    if (size > 0) host_.write_all(bytes, size);
   }
 
   HostDescriptor host_;

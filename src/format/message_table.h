@@ -7,17 +7,29 @@
 
 namespace quillix {
 
-// The working state of the copy pass: the 16-bit write position and message
-// length, which wrap without any overflow test, and the 65-slot offset and
-// length tables (slot 0 takes the text above the first marker line). Beside
-// them it keeps the true, unwrapped figures, so that an entry that cannot
-// address its text is never written.
+// The working state of the copy pass: the write position, the length of
+// the message being read, and the 65-slot offset and length tables (slot 0
+// takes the text above the first marker line). The figures are kept true,
+// never wrapped; the table's 16-bit entries are their low 16 bits, as a
+// 16-bit position and length that wrap without any overflow test would
+// have them. The true figures keep an entry that cannot address its text
+// from being written.
 class MessageTable {
  public:
   explicit MessageTable(std::int16_t first_position);
 
-  // Accounts for one copied line of the given length.
-  void add_line(std::string_view line);
+  // Accounts for one copied line of the given length. A text line, the
+  // common case, is counted here; a marker line starts a message.
+  void add_line(std::string_view line) {
+    const auto length = static_cast<long long>(line.size());
+    if (!line.empty() && static_cast<std::uint8_t>(line.front()) == marker_byte) {
+      start_message(length);
+      return;
+    }
+    position_ += length + 2;
+    message_length_ += length + 2;
+    if (marker_count_ < slots) lengths_[marker_count_] = message_length_ - 2;
+  }
 
   TableEntry entry(int k) const;
   // True when message k has a byte beyond what a 16-bit offset reaches.
@@ -29,15 +41,12 @@ class MessageTable {
  private:
   static constexpr int slots = max_messages + 1;
 
-  std::int16_t write_position_;
-  std::int16_t message_length_ = 0;
-  std::array<std::int16_t, slots> offsets_{};
-  std::array<std::int16_t, slots> lengths_{};
+  void start_message(long long length);
 
-  long long true_position_;
-  long long true_message_length_ = 0;
-  std::array<long long, slots> true_offsets_{};
-  std::array<long long, slots> true_lengths_{};
+  long long position_;
+  long long message_length_ = 0;
+  std::array<long long, slots> offsets_{};
+  std::array<long long, slots> lengths_{};
   long marker_count_ = 0;
 };
 

@@ -25,6 +25,20 @@ constexpr char lf = '\n';
 constexpr std::uint8_t ctrl_z = 26;
 constexpr std::size_t shown_start = 20;
 
+// Where the first byte of 128 or above stands in text from from on, or its
+// size: eight bytes are looked at a time, most sources being ASCII.
+std::size_t next_non_ascii(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t high_bits = 0x8080808080808080;
+  std::uint64_t word = 0;
+  while (text.size() - from >= sizeof word) {
+    std::memcpy(&word, text.data() + from, sizeof word);
+    if ((word & high_bits) != 0) break;
+    from += sizeof word;
+  }
+  while (from < text.size() && static_cast<std::uint8_t>(text[from]) < 0x80) ++from;
+  return from;
+}
+
 // "message 3 is" or "messages 3 to 5 are".
 std::string range_text(const char* one, const char* many, long first, long last) {
   if (first == last) return std::string(one) + " " + std::to_string(first) + " is";
@@ -263,7 +277,8 @@ class SourceChecker {
     // The only line, without a carriage return anywhere: said first.
     const bool one_line = lines_ == 1 && !reader.ended_by_carriage_return();
     if (line_feed != std::string_view::npos && one_line) no_carriage_return();
-    if (could_be_utf8_) look_for_utf8(line, lines_, reader);
+    // Most lines are ASCII, and are passed over here without the call.
+    if (could_be_utf8_ && next_non_ascii(line, 0) < line.size()) look_for_utf8(line, lines_, reader);
     if (!line.empty() && static_cast<std::uint8_t>(line.front()) == marker_byte) {
       end_message(true);
       ++markers_;
@@ -359,11 +374,8 @@ class SourceChecker {
   // Whether a source read as its bytes could be UTF-8, and where its first
   // character of more than one byte stands.
   void look_for_utf8(std::string_view line, long line_number, const SourceReader& reader) {
-    for (std::size_t i = 0; i < line.size();) {
-      if (static_cast<std::uint8_t>(line[i]) < 0x80) {
-        ++i;
-        continue;
-      }
+    std::size_t i = next_non_ascii(line, 0);
+    while (i < line.size()) {
       const std::size_t length = utf8_character_length(line.substr(i));
       if (length == 0) {
         could_be_utf8_ = false;
@@ -371,7 +383,7 @@ class SourceChecker {
       }
       if (!first_multibyte_)
         first_multibyte_ = {line_number, column_of(reader, i), std::string(line.substr(i, length))};
-      i += length;
+      i = next_non_ascii(line, i + length);
     }
   }
 

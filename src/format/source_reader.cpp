@@ -1,8 +1,12 @@
 #include "format/source_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "failure/run_failure.h"
 #include "format/help_format.h"
@@ -17,6 +21,50 @@ constexpr std::uint8_t ctrl_z = 26;
 
 // Bytes that end a plain run of line data.
 constexpr bool is_special(std::uint8_t b) { return b == nul || b == lf || b == cr || b == ctrl_z; }
+
+// The bytes that the bits of one line-break mask stand for.
+constexpr std::size_t mask_bytes = 64;
+// A line that runs past this many bytes is searched for its end.
+constexpr std::size_t long_line = 2 * mask_bytes;
+
+// A mask of the CR and LF bytes among the size bytes at bytes, at most 64:
+// bit i is set when byte i is one of them. Most help lines are short, so
+// one mask finds the ends of a line or two at the cost of one look at
+// their bytes, where a search for each line would pay for its start.
+std::uint64_t line_break_mask(const std::uint8_t* bytes, std::size_t size) {
+  std::uint64_t mask = 0;
+#if defined(__SSE2__)
+  if (size == mask_bytes) {
+    const __m128i crs = _mm_set1_epi8(static_cast<char>(cr));
+    const __m128i lfs = _mm_set1_epi8(static_cast<char>(lf));
+    const auto sixteen = [&](std::size_t at) {
+      __m128i chunk;
+      std::memcpy(&chunk, bytes + at, sizeof chunk);
+      const int found =
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, crs), _mm_cmpeq_epi8(chunk, lfs)));
+      return static_cast<std::uint64_t>(static_cast<std::uint16_t>(found)) << at;
+    };
+    return sixteen(0) | sixteen(16) | sixteen(32) | sixteen(48);
+  }
+#endif
+  for (std::size_t i = 0; i < size; ++i) {
+    if (bytes[i] == cr || bytes[i] == lf) mask |= std::uint64_t{1} << i;
+  }
+  return mask;
+}
+
+// Where the first CR or LF stands among the size bytes at bytes, or size,
+// through libc's memchr, which is quicker than the masks over a long run:
+// the CR first, then any LF before it.
+std::size_t line_break_by_search(const std::uint8_t* bytes, std::size_t size) {
+  const void* cr_found = std::memchr(bytes, cr, size);
+  const std::size_t end = cr_found == nullptr
+                              ? size
+                              : static_cast<std::size_t>(static_cast<const std::uint8_t*>(cr_found) - bytes);
+  const void* lf_found = std::memchr(bytes, lf, end);
+  return lf_found == nullptr ? end
+                             : static_cast<std::size_t>(static_cast<const std::uint8_t*>(lf_found) - bytes);
+}
 
 }  // namespace
 
@@ -94,18 +142,44 @@ bool SourceReader::take_whole_line(std::string_view& line) {
   return true;
 }
 
-// A whole line of the buffer that ends in CR LF, taken only when no refill
-// is needed to see it, so that the lines taken one after the other stand
-// side by side in the buffer.
-bool SourceReader::take_crlf_line(std::string_view& line) {
-  if (ended_ || position_ >= filled_ || !swallows_line_feed_) return false;
-  const std::optional<std::size_t> length = plain_line_in_buffer();
-  if (!length || buffer_[position_ + *length + 1] != lf) return false;
-  line = std::string_view(reinterpret_cast<const char*>(buffer_.get()) + position_, *length);
-  nul_runs_.clear();
-  position_ += *length + 2;
-  ended_by_carriage_return_ = true;
-  return true;
+// The lines of the buffer that end in CR LF, from the position on, taken
+// only while no refill is needed to see them, so that the lines taken one
+// after the other stand side by side in the buffer. Each line is plain (the
+// buffer holds no NUL and no byte 26) and its first CR or LF is a CR with a
+// LF right after it.
+std::size_t SourceReader::find_crlf_lines(std::span<std::size_t> ends) const {
+  if (ended_ || !swallows_line_feed_ || holds_nul_ || holds_ctrl_z_) return 0;
+  const std::uint8_t* bytes = buffer_.get();
+  const std::size_t filled = filled_;
+  std::size_t at = position_;  // where the next line starts
+  std::size_t found = 0;
+  // The mask of the bytes from block on; its bits below at are cleared.
+  std::size_t block = at;
+  const auto mask_at = [&](std::size_t from) {
+    return from >= filled ? 0 : line_break_mask(bytes + from, std::min(mask_bytes, filled - from));
+  };
+  std::uint64_t mask = mask_at(block);
+  while (found < ends.size()) {
+    while (mask == 0) {
+      block += mask_bytes;
+      if (block >= filled) return found;  // the line runs past the buffer
+      // A long line: its end is searched for, and the next mask starts there.
+      if (block - at >= long_line) block += line_break_by_search(bytes + block, filled - block);
+      mask = mask_at(block);
+    }
+    const std::size_t end = block + static_cast<std::size_t>(std::countr_zero(mask));
+    if (end + 1 >= filled || bytes[end] != cr || bytes[end + 1] != lf || end - at > longest_source_line)
+      break;
+    ends[found++] = end;
+    at = end + 2;
+    if (at - block >= mask_bytes) {
+      block = at;
+      mask = mask_at(block);
+    } else {
+      mask &= ~std::uint64_t{0} << (at - block);
+    }
+  }
+  return found;
 }
 
 // The length of the line that starts at the position when it is plain (no

@@ -1,7 +1,9 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +37,23 @@ class SourceReader {
   template <typename OnLine>
   std::string_view take_crlf_lines(OnLine&& on_line) {
     const std::size_t first = position_;
-    std::string_view line;
-    while (take_crlf_line(line)) on_line(line);
-    return {reinterpret_cast<const char*>(buffer_.get()) + first, position_ - first};
+    const char* bytes = reinterpret_cast<const char*>(buffer_.get());
+    // The line ends are found a batch at a time in one tight loop, then
+    // handed out in order, the reader standing after each line as it goes.
+    std::array<std::size_t, crlf_batch> ends;
+    for (;;) {
+      const std::size_t found = find_crlf_lines(ends);
+      if (found == 0) break;
+      nul_runs_.clear();
+      ended_by_carriage_return_ = true;
+      for (std::size_t i = 0; i < found; ++i) {
+        const std::string_view line(bytes + position_, ends[i] - position_);
+        position_ = ends[i] + 2;
+        on_line(line);
+      }
+      if (found < crlf_batch) break;
+    }
+    return {bytes + first, position_ - first};
   }
 
   // How many NUL bytes the lines read so far have dropped: a NUL belongs
@@ -58,6 +74,7 @@ class SourceReader {
 
  private:
   static constexpr int no_byte = -1;
+  static constexpr std::size_t crlf_batch = 128;
   // NUL bytes dropped before the byte at position of the line.
   struct NulRun {
     std::size_t position;
@@ -67,7 +84,9 @@ class SourceReader {
   int peek_byte();
   void store_plain_run();
   bool take_whole_line(std::string_view& line);
-  bool take_crlf_line(std::string_view& line);
+  // Where the CR of each of the next lines that take_crlf_lines hands out
+  // stands in the buffer, as many as ends holds; returns how many.
+  std::size_t find_crlf_lines(std::span<std::size_t> ends) const;
   std::optional<std::size_t> plain_line_in_buffer() const;
 
   ByteSource& file_;

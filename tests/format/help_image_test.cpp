@@ -5,11 +5,13 @@
 
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include "bytes/byte_source.h"
 #include "format/help_format.h"
 #include "format/help_layout.h"
 #include "support/failure_of.h"
+#include "support/reference_lines.h"
 
 namespace quillix {
 namespace {
@@ -112,6 +114,44 @@ TEST(HelpImageTable, PositionsAbove32767AreStoredAsTheir16BitPatterns) {
   EXPECT_EQ(e.offset, 4 + 40002 + 3);
   EXPECT_EQ(e.length, 3);
   EXPECT_EQ(image.substr(e.offset, e.length), "abc");
+}
+
+// The lines that end in CR LF are found many at a time, from masks of the
+// CR and LF bytes of 64 bytes at once, 16 at a time: lines that end on each
+// side of those bounds and of the reads, and one byte that ends such a run
+// (a LF or a CR alone, a NUL, a byte 26) at every place, also in lines
+// long enough to be searched for their end, are copied as a
+// byte-at-a-time reading of the line rules has them.
+TEST(HelpImageBody, EveryLineEndAcrossTheMasksAndTheReadsIsWhereAByteAtATimeReadingPutsIt) {
+  std::string lines;
+  for (const std::size_t length : {0, 1, 14, 15, 16, 17, 30, 62, 63, 64, 65, 70, 127, 128, 129, 300, 3}) {
+    lines += std::string(length, static_cast<char>('a' + length % 26)) + "\r\n";
+  }
+  int compared = 0;
+  for (const std::string& odd :
+       std::vector<std::string>{"\n", "\r", "\r\r\n", "\n\r", std::string(1, '\0'), "\x1a"}) {
+    for (std::size_t at = 0; at <= lines.size(); ++at) {
+      const std::string source = lines.substr(0, at) + odd + lines.substr(at);
+      std::string body;
+      for (const std::string& line : testing::reference_lines(source)) body += line + "\r\n";
+      for (const std::size_t read_size : {block_read_size, std::size_t{67}, std::size_t{130}}) {
+        BytesSource bytes(source, read_size);
+        ASSERT_EQ(build_image(bytes, 0), body) << "at " << at << ", reads of " << read_size;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 6 * 3 * static_cast<int>(lines.size() + 1));
+}
+
+TEST(HelpImageBody, ALineEndedByCrLfInTheBufferIsTakenUpTo32766Bytes) {
+  const std::string fits = std::string(32766, 'x') + "\r\ny\r\n";
+  BytesSource fitting(fits);
+  EXPECT_EQ(build_image(fitting, 0), fits);
+  const std::string too_long = "y\r\n" + std::string(32767, 'x') + "\r\n";
+  BytesSource longer(too_long);
+  EXPECT_EQ(testing::failure_of([&] { build_image(longer, 0); }),
+            static_cast<int>(Failure::illegal_function_call));
 }
 
 }  // namespace

@@ -297,6 +297,27 @@ TEST(SourceSummary, OfAUtf8SourceCountsTheBytesOfTheHelpFile) {
       "a 16-bit offset reaches");
 }
 
+// ASCII is passed over eight bytes at a time: a character of UTF-8, or a
+// byte that is not UTF-8, is found at every place of a line, before, across
+// and after the words.
+TEST(SourceFindings, TheFirstByteAbove127IsFoundWhereverItStandsInTheLine) {
+  const std::string ascii(20, 'a');
+  for (std::size_t at = 0; at <= ascii.size(); ++at) {
+    SCOPED_TRACE(at);
+    const std::string utf8 = "/\r\n" + ascii.substr(0, at) + "\xC3\xA9" + ascii.substr(at) + "\r\n";
+    const std::vector<std::string> found =
+        printed(check_source(utf8, std::nullopt, "help.txt", Encoding::cp437));
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(found[0].substr(0, found[0].find(" here")),
+              "help.txt:2:" + std::to_string(at + 1) +
+                  ": note: the source reads as UTF-8: U+00E9 LATIN SMALL LETTER E WITH ACUTE");
+    // A UTF-8 character first, then a byte that UTF-8 does not have.
+    const std::string mixed = "/\r\n\xC3\xA9" + ascii.substr(0, at) + "\xE9" + ascii.substr(at) + "\r\n";
+    EXPECT_EQ(printed(check_source(mixed, std::nullopt, "help.txt", Encoding::cp437)),
+              std::vector<std::string>{});
+  }
+}
+
 TEST(SourceSummary, SumsEveryMessageBeyondTheSixtyFourthToo) {
   const SourceCheck check = check_source(lines_of("/\r\nabc", 69) + "/\r\n0123456789\r\n", 64, "help.txt");
   EXPECT_EQ(
