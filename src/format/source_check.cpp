@@ -12,6 +12,7 @@
 #include "failure/run_failure.h"
 #include "format/help_format.h"
 #include "format/help_layout.h"
+#include "format/line_ends.h"
 #include "format/message_table.h"
 #include "format/screen_text.h"
 #include "format/source_reader.h"
@@ -51,7 +52,7 @@ std::string range_text(const char* one, const char* many, long first, long last)
 class TalliedSource final : public ByteSource {
  public:
   TalliedSource(ByteSource& source, Encoding encoding)
-      : source_(source), line_end_(encoding == Encoding::utf8 ? lf : cr) {}
+      : source_(source), rest_(encoding, source.swallows_line_feed()) {}
 
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
     const std::size_t n = source_.read_some(buffer, size);
@@ -66,10 +67,11 @@ class TalliedSource final : public ByteSource {
         }
       }
     }
-    if (from < n) {
-      after_ctrl_z_ += n - from;
-      line_ends_after_ += static_cast<std::uint64_t>(std::count(buffer + from, buffer + n, line_end_));
-      last_after_ = static_cast<char>(buffer[n - 1]);
+    if (from < n) after_ctrl_z_ += n - from;
+    // What follows byte 26 is ignored, but its lines are those the reader
+    // would find: NUL bytes dropped, and the line rule.
+    for (std::size_t i = from; i < n; ++i) {
+      if (buffer[i] != 0 && rest_.take(buffer[i]) == LineEnds::Role::line_end) ++line_ends_after_;
     }
     total_ += n;
     return n;
@@ -90,21 +92,19 @@ class TalliedSource final : public ByteSource {
   std::uint64_t total() const { return total_; }
   bool met_ctrl_z() const { return ctrl_z_at_.has_value(); }
   std::uint64_t after_ctrl_z() const { return after_ctrl_z_; }
-  // The lines of what follows byte 26, a last one without a line end too:
-  // carriage returns end them in code page 437, line feeds in UTF-8.
+  // The lines of what follows byte 26, a last one without a line end too.
   std::uint64_t lines_after_ctrl_z() const {
     if (after_ctrl_z_ == 0) return 0;
-    return line_ends_after_ + (last_after_ != cr && last_after_ != lf ? 1 : 0);
+    return line_ends_after_ + (rest_.at_line_start() ? 0 : 1);
   }
 
  private:
   ByteSource& source_;
-  char line_end_;
+  LineEnds rest_;  // the line ends of what follows byte 26
   std::uint64_t total_ = 0;
   std::optional<std::uint64_t> ctrl_z_at_;
   std::uint64_t after_ctrl_z_ = 0;
   std::uint64_t line_ends_after_ = 0;
-  char last_after_ = 0;
 };
 
 // What marker line m (from 1) starts: where its text starts from the start
@@ -138,7 +138,7 @@ class SourceChecker {
 
   // The source has ended where the build ends it.
   void ended(const SourceReader& reader, TalliedSource& tallied, std::optional<std::uint64_t> size) {
-    end_message(true);
+    end_message(true, figures_.length());
     note_nuls(reader, lines_ + 1);
     if (tallied.met_ctrl_z()) note_after_ctrl_z(tallied, reader, size.has_value());
     summary_.source_size = size.value_or(tallied.total());
@@ -172,7 +172,7 @@ class SourceChecker {
       return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
     summary_.messages = markers_;
-    summary_.help_file_size = table_bytes + body_;
+    summary_.help_file_size = table_bytes + figures_.position();
     return SourceCheck{std::move(findings_), summary_};
   }
 
@@ -190,7 +190,7 @@ class SourceChecker {
 
   // The build stops at a line longer than it takes.
   void stopped_by_long_line(const SourceReader& reader) {
-    end_message(false);
+    end_message(false, figures_.length());
     const long at = lines_ + 1;
     std::string_view stored = reader.stored_before_failure();
     if (lines_ == 0 && stored.find(lf) != std::string_view::npos) no_carriage_return();
@@ -271,7 +271,6 @@ class SourceChecker {
   // true ones, without 16-bit wrapping) and the findings about the line.
   void take_line(std::string_view line, const SourceReader& reader) {
     ++lines_;
-    const auto length = static_cast<long long>(line.size());
     last_length_ = line.size();
     const std::size_t line_feed = line.find(lf);
     // The only line, without a carriage return anywhere: said first.
@@ -279,20 +278,15 @@ class SourceChecker {
     if (line_feed != std::string_view::npos && one_line) no_carriage_return();
     // Most lines are ASCII, and are passed over here without the call.
     if (could_be_utf8_ && next_non_ascii(line, 0) < line.size()) look_for_utf8(line, lines_, reader);
-    if (!line.empty() && static_cast<std::uint8_t>(line.front()) == marker_byte) {
-      end_message(true);
+    const long long ending_length = figures_.length();
+    if (figures_.add_line(line)) {
+      end_message(true, ending_length);
       ++markers_;
-      if (markers_ <= max_messages) located_.push_back({lines_, body_ + marker_skip, 0});
+      if (markers_ <= max_messages) located_.push_back({lines_, figures_.text_start(), 0});
       if (markers_ <= max_messages + 1) marker_lines_.push_back(lines_);
       last_marker_line_ = lines_;
       check_marker(line, reader);
-      message_running_ = length - 1;
-      message_length_ = 0;
-    } else if (markers_ > 0) {
-      message_running_ += length + 2;
-      message_length_ = message_running_ - 2;
     }
-    body_ += length + 2;
     if (line_feed != std::string_view::npos && !one_line && listed(lines_)) {
       findings_.push_back({lines_, column_of(reader, line_feed), Severity::warning,
                            "line feed inside the line: only CR LF or CR ends a line, so it is kept as data"});
@@ -306,10 +300,9 @@ class SourceChecker {
  private:
   // The message whose lines have been read ends: it is complete, or the
   // build stops inside it.
-  void end_message(bool complete) {
+  void end_message(bool complete, long long length) {
     if (markers_ == 0 || ended_messages_ == markers_) return;
     ended_messages_ = markers_;
-    const long long length = message_length_;
     if (markers_ <= max_messages) located_.back().length = length;
     summary_.smallest = markers_ == 1 ? length : std::min(summary_.smallest, length);
     summary_.largest = std::max(summary_.largest, length);
@@ -450,9 +443,7 @@ class SourceChecker {
   long last_marker_line_ = 0;
   long first_nul_line_ = 0;
   long first_nul_column_ = 0;
-  long long body_ = 0;                   // the body's bytes so far
-  long long message_running_ = 0;        // from the message's start through the last CR LF
-  long long message_length_ = 0;         // its text: through the last byte of its last text line
+  MessageFigures figures_{0};            // where the body's lines and messages stand
   std::vector<LocatedMessage> located_;  // the messages an entry can give, 64 at most
   std::vector<long> marker_lines_;       // the lines of the first 65 marker lines
   SourceSummary summary_;

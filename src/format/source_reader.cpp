@@ -73,7 +73,8 @@ SourceReader::SourceReader(ByteSource& file)
       buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(file.read_size(), 512))),
       read_size_(file.read_size()),
       ctrl_z_ends_(file.ctrl_z_ends_input()),
-      swallows_line_feed_(file.swallows_line_feed()) {}
+      swallows_line_feed_(file.swallows_line_feed()),
+      line_ends_(Encoding::cp437, swallows_line_feed_) {}
 
 bool SourceReader::fill() {
   if (ended_) return false;
@@ -202,7 +203,7 @@ std::string_view SourceReader::read_line() {
   if (std::string_view line; take_whole_line(line)) return line;
   line_.clear();
   nul_runs_.clear();
-  bool after_line_feed = false;
+  line_ends_.start_line();
   for (;;) {
     int b = peek_byte();
     if (b == no_byte) {
@@ -210,8 +211,8 @@ std::string_view SourceReader::read_line() {
       return line_;
     }
     if (!is_special(static_cast<std::uint8_t>(b))) {
+      line_ends_.take(static_cast<std::uint8_t>(b));  // a run of data, as its first byte is
       store_plain_run();
-      after_line_feed = false;
       continue;
     }
     ++position_;
@@ -224,14 +225,14 @@ std::string_view SourceReader::read_line() {
       }
       continue;
     }
-    if (b == cr && !after_line_feed) {
-      if (swallows_line_feed_ && peek_byte() == lf) ++position_;
+    if (line_ends_.take(static_cast<std::uint8_t>(b)) == LineEnds::Role::line_end) {
+      const int next = peek_byte();
+      if (next != no_byte && line_ends_.joins_line_end(static_cast<std::uint8_t>(next))) ++position_;
       ended_by_carriage_return_ = true;
       return line_;
     }
     if (line_.size() == longest_source_line) raise_failure(Failure::illegal_function_call);
     line_.push_back(static_cast<char>(b));
-    after_line_feed = b == lf;
   }
 }
 

@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "bytes/byte_source.h"
+#include "format/line_ends.h"
 
 namespace quillix {
 
-// Reads the help source as lines. A CR ends a line and swallows one LF
-// right after it; a LF not right after a line-ending CR is data, and so is a
-// CR directly after such a LF or run of LFs. NULs are dropped, byte 26 is the
-// end on a file that treats it so, and the physical end ends the last line.
+// Reads the help source as lines, their ends as LineEnds finds them in code
+// page 437 (a CR ends a line and swallows one LF right after it). NULs are
+// dropped, byte 26 is the end on a file that treats it so, and the physical
+// end ends the last line. The lines that are plain bytes ending in CR LF,
+// most of them, are found by a quicker search that the rule agrees with.
 class SourceReader {
  public:
   explicit SourceReader(ByteSource& file);
@@ -95,6 +97,7 @@ class SourceReader {
   std::size_t read_size_;
   bool ctrl_z_ends_;
   bool swallows_line_feed_;
+  LineEnds line_ends_;
   bool holds_nul_ = false;
   bool holds_ctrl_z_ = false;
   std::size_t position_ = 0;

@@ -112,6 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "are ignored"},
                   false,
                   true},
+        CheckCase{"byte 26 before lines whose ends are those the build would find",
+                  "/\r\nabc\r\n\x1ax\n\ry\r\nz",
+                  std::nullopt,
+                  {"help.txt:3:1: warning: byte 26 ends the source here: the 7 bytes after it (2 lines) "
+                   "are ignored"},
+                  false,
+                  true},
         CheckCase{"byte 26 as the last byte", "/\r\nabc\r\n\x1a", std::nullopt, {}, false, false},
         CheckCase{"NUL bytes",
                   std::string("/\r\na\0b\r\n\0", 9),
@@ -227,6 +234,14 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt,
                   {"help.txt:2:5: note: 1 NUL byte is dropped",
                    "help.txt:2:7: warning: byte 26 ends the source here: the 10 bytes after it (2 lines) are "
+                   "ignored"},
+                  false,
+                  true,
+                  Encoding::utf8},
+        CheckCase{"UTF-8: byte 26 before a carriage return alone",
+                  "/\nabc\n\x1ax\r",
+                  std::nullopt,
+                  {"help.txt:3:1: warning: byte 26 ends the source here: the 2 bytes after it (1 line) are "
                    "ignored"},
                   false,
                   true,
