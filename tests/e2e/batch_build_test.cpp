@@ -26,22 +26,25 @@
 
 #include "support/other_user.h"
 #include "support/run_program.h"
-#include "support/run_with_files.h"
 #include "support/temp_dir.h"
 
 namespace quillix {
 namespace {
 
-using testing::How;
-using testing::Outcome;
+using testing::RunOptions;
+using testing::RunResult;
 using testing::read_file;
-using testing::run_program;
+using testing::run_command;
 using testing::TempDir;
 using testing::write_file;
 
-Outcome build(const std::string& directory, std::vector<std::string> arguments,
+RunResult build(const std::string& directory, std::vector<std::string> arguments,
               const std::string& input = "") {
-  return run_program({.arguments = std::move(arguments), .directory = directory, .input = input});
+  return run_command({.input = input,
+                      .directory = directory,
+                      .arguments = std::move(arguments),
+                      .program = QUILLIX_BUILD,
+                      .output_to_file = true});
 }
 
 // What quillix itself makes of src.txt with the count, as out.hlp.
@@ -133,25 +136,25 @@ TEST(QuillixBuild, WritesTheBytesQuillixWritesFromTheSameSourceAndCount) {
     const std::string expected = built_by_quillix(dir, c.count);
     const std::string n = std::to_string(c.count);
 
-    const Outcome unchecked = build(dir.path(), {"--no-check", "-n", n, "-o", "plain.hlp", "src.txt"});
-    EXPECT_EQ(unchecked.status, 0) << unchecked.err;
+    const RunResult unchecked = build(dir.path(), {"--no-check", "-n", n, "-o", "plain.hlp", "src.txt"});
+    EXPECT_EQ(unchecked.exit_status, 0) << unchecked.errors;
     EXPECT_TRUE(read_file(dir.file("plain.hlp")) == expected);
 
     // With the check: the same bytes, or an error and no help file at all.
-    const Outcome checked = build(dir.path(), {"-q", "-n", n, "-o", "checked.hlp", "src.txt"});
-    if (checked.status == 0) {
+    const RunResult checked = build(dir.path(), {"-q", "-n", n, "-o", "checked.hlp", "src.txt"});
+    if (checked.exit_status == 0) {
       EXPECT_TRUE(read_file(dir.file("checked.hlp")) == expected);
     } else {
-      EXPECT_EQ(checked.status, 1);
-      EXPECT_NE(checked.err.find(": error: "), std::string::npos) << checked.err;
+      EXPECT_EQ(checked.exit_status, 1);
+      EXPECT_NE(checked.errors.find(": error: "), std::string::npos) << checked.errors;
       EXPECT_FALSE(testing::file_exists(dir.file("checked.hlp")));
     }
     // Standard input in (kept for the build while the check reads it),
     // standard output out: the same bytes, or the same error.
-    const Outcome piped = build(dir.path(), {"-q", "-n", n, "-o", "-", "-"}, c.source);
-    EXPECT_EQ(piped.status, checked.status) << piped.err;
-    if (piped.status == 0) {
-      EXPECT_TRUE(piped.out == expected);
+    const RunResult piped = build(dir.path(), {"-q", "-n", n, "-o", "-", "-"}, c.source);
+    EXPECT_EQ(piped.exit_status, checked.exit_status) << piped.errors;
+    if (piped.exit_status == 0) {
+      EXPECT_TRUE(piped.output == expected);
     }
     EXPECT_EQ(names_in(dir.path()),
               (std::vector<std::string>{"checked.hlp", "out.hlp", "plain.hlp", "src.txt"}))
@@ -163,14 +166,14 @@ TEST(QuillixBuild, WithoutACountTakesTheSourcesMessagesAndTheDefaultName) {
   TempDir dir;
   write_file(dir.file("src.txt"), read_file(QUILLIX_EXAMPLES "/ledger.txt"));
   const std::string expected = built_by_quillix(dir, 4);  // the example has four messages
-  const Outcome run = build(dir.path(), {"-v", "src.txt"});
-  EXPECT_EQ(run.status, 0);
+  const RunResult run = build(dir.path(), {"-v", "src.txt"});
+  EXPECT_EQ(run.exit_status, 0);
   EXPECT_TRUE(read_file(dir.file("src.hlp")) == expected);
-  EXPECT_EQ(run.err,
+  EXPECT_EQ(run.errors,
             "src.txt:9:1: note: message 3 is empty\n"
             "quillix-build: src.txt: 4 messages of 0 to 121 bytes (324 in all); source 483 bytes; help file "
             "499 bytes, 1% of the 65,536 a 16-bit offset reaches\n");
-  EXPECT_TRUE(run.out.empty());
+  EXPECT_TRUE(run.output.empty());
 }
 
 TEST(QuillixBuild, TheHelpFileReplacedThroughALinkKeepsTheLinkAndThePermissions) {
@@ -180,8 +183,8 @@ TEST(QuillixBuild, TheHelpFileReplacedThroughALinkKeepsTheLinkAndThePermissions)
   write_file(dir.file("real/help.hlp"), "old");
   ASSERT_EQ(::chmod(dir.file("real/help.hlp").c_str(), 0640), 0);
   std::filesystem::create_symlink("real/help.hlp", dir.file("link.hlp"));
-  const Outcome run = build(dir.path(), {"-o", "link.hlp", "src.txt"});
-  EXPECT_EQ(run.status, 0) << run.err;
+  const RunResult run = build(dir.path(), {"-o", "link.hlp", "src.txt"});
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
   EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.hlp")));
   EXPECT_EQ(read_file(dir.file("real/help.hlp")), std::string("\x07\x00\x03\x00/\r\nabc\r\n", 12));
   struct stat st {};
@@ -419,16 +422,17 @@ TEST(QuillixBuild, AFailedBuildLeavesTheOldHelpFileAndNoTemporaryFile) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
       if (entry.is_regular_file()) before[entry.path().string()] = read_file(entry.path().string());
     }
-    const Outcome run = run_program({.arguments = c.arguments,
-                                     .directory = dir.path(),
-                                     .input = c.input,
-                                     .file_size_limit = c.file_size_limit,
-                                     .as_other_user = c.as_other_user,
-                                     .program = c.as_other_user ? as_other_user : QUILLIX_BUILD,
-                                     .environment = c.environment});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_TRUE(run.out.empty());
+    const RunResult run = run_command({.input = c.input,
+                                       .directory = dir.path(),
+                                       .file_size_limit = c.file_size_limit,
+                                       .arguments = c.arguments,
+                                       .environment = c.environment,
+                                       .program = c.as_other_user ? as_other_user : QUILLIX_BUILD,
+                                       .output_to_file = true,
+                                       .as_other_user = c.as_other_user});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_TRUE(run.output.empty());
     std::map<std::string, std::string> after;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
       if (entry.is_regular_file()) after[entry.path().string()] = read_file(entry.path().string());
@@ -452,8 +456,11 @@ TEST(QuillixBuild, ASignalDuringTheBuildRemovesTheTemporaryFile) {
     TempDir dir;
     write_file(dir.file("old.hlp"), "the old help file");
     ASSERT_EQ(::mkfifo(dir.file("src.txt").c_str(), 0600), 0);
-    const Outcome run = run_program(
-        {.arguments = {"--no-check", "-n", "1", "-o", "old.hlp", "src.txt"}, .directory = dir.path()},
+    const RunResult run = run_command(
+        {.directory = dir.path(),
+         .arguments = {"--no-check", "-n", "1", "-o", "old.hlp", "src.txt"},
+         .program = QUILLIX_BUILD,
+         .output_to_file = true},
         [&](pid_t pid) {
           // The source is held open, half written: the build waits in it.
           const int writer = ::open(dir.file("src.txt").c_str(), O_WRONLY);
@@ -517,9 +524,9 @@ TEST(QuillixBuild, UsageErrorsAreStatusTwoInGetoptsWords) {
   TempDir dir;
   for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(message);
-    const Outcome run = build(dir.path(), arguments);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, message + "Try 'quillix-build --help' for more information.\n");
+    const RunResult run = build(dir.path(), arguments);
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.errors, message + "Try 'quillix-build --help' for more information.\n");
   }
   EXPECT_TRUE(names_in(dir.path()).empty());
 }
@@ -531,13 +538,14 @@ TEST(QuillixBuild, WhatARunSaysBesideTheHelpFile) {
   write_file(dir.file("src.txt"), "/\r\nabc\r\n");
   for (const char* request : {"--help", "--version"}) {
     SCOPED_TRACE(request);
-    const Outcome full = run_program({.arguments = {request}, .output_appended_to = "/dev/full"});
-    EXPECT_EQ(full.status, 1);
-    EXPECT_EQ(full.err, "quillix-build: write error: No space left on device\n");
+    const RunResult full = run_command(
+        {.output_file = "/dev/full", .arguments = {request}, .program = QUILLIX_BUILD, .append_output = true});
+    EXPECT_EQ(full.exit_status, 1);
+    EXPECT_EQ(full.errors, "quillix-build: write error: No space left on device\n");
   }
-  const Outcome verbose = build(dir.path(), {"-v", "--no-check", "src.txt"});
-  EXPECT_EQ(verbose.status, 0);
-  EXPECT_EQ(verbose.err,
+  const RunResult verbose = build(dir.path(), {"-v", "--no-check", "src.txt"});
+  EXPECT_EQ(verbose.exit_status, 0);
+  EXPECT_EQ(verbose.errors,
             "quillix-build: note: -v shows the check's summary, and --no-check makes no check\n");
 }
 
@@ -561,22 +569,23 @@ TEST(QuillixBuild, ARecoveredSourceBuildsTheSameHelpFileInEitherEncoding) {
       line_feed_inside = line_feed_inside || (c.source[i] == '\n' && c.source[i - 1] != '\r');
     for (const std::string encoding : {"cp437", "utf-8"}) {
       SCOPED_TRACE(c.name + ", " + encoding);
-      const Outcome recovered =
-          run_program({.arguments = {"out.hlp", n, "--recover", "--encoding=" + encoding},
-                       .directory = dir.path(),
-                       .program = QUILLIX_INSPECT});
+      const RunResult recovered =
+          run_command({.directory = dir.path(),
+                       .arguments = {"out.hlp", n, "--recover", "--encoding=" + encoding},
+                       .program = QUILLIX_INSPECT,
+                       .output_to_file = true});
       if (encoding == "utf-8" && line_feed_inside) {
-        EXPECT_EQ(recovered.status, 1);
-        EXPECT_NE(recovered.err.find("a line feed inside a line cannot be given back in UTF-8"),
+        EXPECT_EQ(recovered.exit_status, 1);
+        EXPECT_NE(recovered.errors.find("a line feed inside a line cannot be given back in UTF-8"),
                   std::string::npos)
-            << recovered.err;
+            << recovered.errors;
         continue;
       }
-      ASSERT_EQ(recovered.status, 0) << recovered.err;
-      write_file(dir.file("again.txt"), recovered.out);
-      const Outcome run = build(
+      ASSERT_EQ(recovered.exit_status, 0) << recovered.errors;
+      write_file(dir.file("again.txt"), recovered.output);
+      const RunResult run = build(
           dir.path(), {"--no-check", "--encoding=" + encoding, "-n", n, "-o", "again.hlp", "again.txt"});
-      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.exit_status, 0) << run.errors;
       EXPECT_TRUE(read_file(dir.file("again.hlp")) == expected);
     }
   }
@@ -664,21 +673,22 @@ TEST(QuillixBuild, TheExampleMakefileBuildsRebuildsAndKeepsTheOldHelpFileOnAFail
   TempDir dir;
   write_file(dir.file("Makefile"), read_file(QUILLIX_EXAMPLES "/Makefile"));
   write_file(dir.file("ledger.txt"), read_file(QUILLIX_EXAMPLES "/ledger.txt"));
-  const How make{
+  const RunOptions make{
       .arguments = {"-C", dir.path(), "QUILLIX_BUILD=" QUILLIX_BUILD, "QUILLIX_INSPECT=" QUILLIX_INSPECT},
-      .program = "/usr/bin/make"};
+      .program = "/usr/bin/make",
+      .output_to_file = true};
   if (!testing::file_exists(make.program)) GTEST_SKIP() << "no make at /usr/bin/make";
 
-  const Outcome first = run_program(make);
-  EXPECT_EQ(first.status, 0) << first.out << first.err;
-  EXPECT_NE(first.out.find("ledger.hlp: as quillix builds it from ledger.txt with 5 entries"),
+  const RunResult first = run_command(make);
+  EXPECT_EQ(first.exit_status, 0) << first.output << first.errors;
+  EXPECT_NE(first.output.find("ledger.hlp: as quillix builds it from ledger.txt with 5 entries"),
             std::string::npos)
-      << first.out;
+      << first.output;
   EXPECT_TRUE(read_file(dir.file("ledger.hlp")) == read_file(QUILLIX_EXAMPLES "/ledger.hlp"));
 
-  const Outcome second = run_program(make);
-  EXPECT_EQ(second.status, 0);
-  EXPECT_NE(second.out.find("Nothing to be done"), std::string::npos) << second.out;
+  const RunResult second = run_command(make);
+  EXPECT_EQ(second.exit_status, 0);
+  EXPECT_NE(second.output.find("Nothing to be done"), std::string::npos) << second.output;
 
   // The source changes (and is newer than the help file): it is built again.
   const auto touch_later = [&](const std::string& name) {
@@ -687,18 +697,18 @@ TEST(QuillixBuild, TheExampleMakefileBuildsRebuildsAndKeepsTheOldHelpFileOnAFail
   };
   write_file(dir.file("ledger.txt"), "/\r\nThe only message.\r\n");
   touch_later("ledger.txt");
-  const Outcome third = run_program(make);
-  EXPECT_EQ(third.status, 0) << third.out << third.err;
+  const RunResult third = run_command(make);
+  EXPECT_EQ(third.exit_status, 0) << third.output << third.errors;
   const std::string rebuilt = read_file(dir.file("ledger.hlp"));
-  EXPECT_NE(third.out.find("ledger.hlp: as quillix builds it"), std::string::npos) << third.out;
+  EXPECT_NE(third.output.find("ledger.hlp: as quillix builds it"), std::string::npos) << third.output;
   EXPECT_NE(rebuilt, read_file(QUILLIX_EXAMPLES "/ledger.hlp"));
 
   // A source with an error: make fails, the help file stays as it was.
   write_file(dir.file("ledger.txt"), "/\nline feeds alone\n");
   touch_later("ledger.txt");
-  const Outcome fourth = run_program(make);
-  EXPECT_NE(fourth.status, 0);
-  EXPECT_NE(fourth.err.find("ledger.txt:1:1: error: no carriage return"), std::string::npos) << fourth.err;
+  const RunResult fourth = run_command(make);
+  EXPECT_NE(fourth.exit_status, 0);
+  EXPECT_NE(fourth.errors.find("ledger.txt:1:1: error: no carriage return"), std::string::npos) << fourth.errors;
   EXPECT_EQ(read_file(dir.file("ledger.hlp")), rebuilt);
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"Makefile", "ledger.hlp", "ledger.txt"}));
 
@@ -706,11 +716,11 @@ TEST(QuillixBuild, TheExampleMakefileBuildsRebuildsAndKeepsTheOldHelpFileOnAFail
   // make says so and fails, the help file left as it was.
   write_file(dir.file("ledger.txt"), lines_of("/\r\ntext", 6));
   touch_later("ledger.txt");
-  const Outcome fifth = run_program(make);
-  EXPECT_NE(fifth.status, 0);
-  EXPECT_NE(fifth.err.find("ledger.txt:11:1: error: message 6 is not reachable with 5 entries"),
+  const RunResult fifth = run_command(make);
+  EXPECT_NE(fifth.exit_status, 0);
+  EXPECT_NE(fifth.errors.find("ledger.txt:11:1: error: message 6 is not reachable with 5 entries"),
             std::string::npos)
-      << fifth.err;
+      << fifth.errors;
   EXPECT_EQ(read_file(dir.file("ledger.hlp")), rebuilt);
 
   // A source saved as UTF-8 by an editor, with LF line ends: built and
@@ -718,13 +728,13 @@ TEST(QuillixBuild, TheExampleMakefileBuildsRebuildsAndKeepsTheOldHelpFileOnAFail
   write_file(dir.file("ledger.txt"),
              "/\nCaf\xC3\xA9 cr\xC3\xA8me\n/\n\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\n");
   touch_later("ledger.txt");
-  How in_utf8 = make;
+  RunOptions in_utf8 = make;
   in_utf8.arguments.push_back("ENCODING=utf-8");
-  const Outcome sixth = run_program(in_utf8);
-  EXPECT_EQ(sixth.status, 0) << sixth.out << sixth.err;
-  EXPECT_NE(sixth.out.find("ledger.hlp: as quillix builds it from ledger.txt with 5 entries"),
+  const RunResult sixth = run_command(in_utf8);
+  EXPECT_EQ(sixth.exit_status, 0) << sixth.output << sixth.errors;
+  EXPECT_NE(sixth.output.find("ledger.hlp: as quillix builds it from ledger.txt with 5 entries"),
             std::string::npos)
-      << sixth.out;
+      << sixth.output;
   EXPECT_EQ(read_file(dir.file("ledger.hlp")).substr(20), "/\r\nCaf\x82 cr\x8Ame\r\n/\r\n\xC9\xCD\xBB\r\n");
 }
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "support/other_user.h"
-#include "support/run_with_files.h"
+#include "support/run_program.h"
 #include "support/sanitizer.h"
 #include "support/temp_dir.h"
 
@@ -24,10 +24,10 @@ namespace quillix {
 namespace {
 
 using testing::file_exists;
-using testing::How;
-using testing::Outcome;
+using testing::RunOptions;
+using testing::RunResult;
 using testing::read_file;
-using testing::run_program;
+using testing::run_command;
 using testing::TempDir;
 using testing::write_file;
 
@@ -39,14 +39,17 @@ const std::string help_file = std::string("\x07\0\x03\0", 4) + source_text;
 struct TargetKind {
   std::string name;
   std::function<void(const TempDir&)> prepare;
-  std::function<How(const TempDir&)> how;
+  std::function<RunOptions(const TempDir&)> how;
   int status;
   std::string message;  // a part of standard error; empty: nothing there
-  std::function<void(const TempDir&, const Outcome&)> expect;
+  std::function<void(const TempDir&, const RunResult&)> expect;
 };
 
-How build_to(const TempDir& dir, const std::string& target) {
-  return How{.arguments = {"-q", "-o", target, "src.txt"}, .directory = dir.path()};
+RunOptions build_to(const TempDir& dir, const std::string& target) {
+  return RunOptions{.directory = dir.path(),
+                    .arguments = {"-q", "-o", target, "src.txt"},
+                    .program = QUILLIX_BUILD,
+                    .output_to_file = true};
 }
 
 std::vector<TargetKind> target_kinds() {
@@ -58,7 +61,7 @@ std::vector<TargetKind> target_kinds() {
          ::chmod(dir.file("help.hlp").c_str(), 0604);
        },
        [](const TempDir& dir) { return build_to(dir, "help.hlp"); }, 0, "",
-       [](const TempDir& dir, const Outcome&) {
+       [](const TempDir& dir, const RunResult&) {
          EXPECT_EQ(read_file(dir.file("help.hlp")), help_file);
          struct stat st {};
          ASSERT_EQ(::stat(dir.file("help.hlp").c_str(), &st), 0);
@@ -66,7 +69,7 @@ std::vector<TargetKind> target_kinds() {
        }},
       {"a name 255 bytes long", nothing,
        [](const TempDir& dir) { return build_to(dir, std::string(251, 'h') + ".hlp"); }, 0, "",
-       [](const TempDir& dir, const Outcome&) {
+       [](const TempDir& dir, const RunResult&) {
          EXPECT_EQ(read_file(dir.file(std::string(251, 'h') + ".hlp")), help_file);
        }},
       {"a link loop",
@@ -76,7 +79,7 @@ std::vector<TargetKind> target_kinds() {
        },
        [](const TempDir& dir) { return build_to(dir, "a"); }, 1,
        "quillix-build: a: cannot create: Too many levels of symbolic links\n",
-       [](const TempDir& dir, const Outcome&) {
+       [](const TempDir& dir, const RunResult&) {
          std::error_code not_a_link;
          EXPECT_EQ(std::filesystem::read_symlink(dir.file("a"), not_a_link), "b");
          EXPECT_EQ(std::filesystem::read_symlink(dir.file("b"), not_a_link), "a");
@@ -85,106 +88,116 @@ std::vector<TargetKind> target_kinds() {
        [](const TempDir& dir) { std::filesystem::create_symlink("self", dir.file("self")); },
        [](const TempDir& dir) { return build_to(dir, "self"); }, 1,
        "quillix-build: self: cannot create: Too many levels of symbolic links\n",
-       [](const TempDir& dir, const Outcome&) {
+       [](const TempDir& dir, const RunResult&) {
          EXPECT_TRUE(std::filesystem::is_symlink(dir.file("self")));
        }},
       {"a device", nothing, [](const TempDir& dir) { return build_to(dir, "/dev/null"); }, 0, "",
-       [](const TempDir&, const Outcome&) {}},
+       [](const TempDir&, const RunResult&) {}},
       {"a pipe named by a FIFO",
        [](const TempDir& dir) { ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0); },
        [](const TempDir& dir) { return build_to(dir, "fifo"); }, 0, "",
-       [](const TempDir& dir, const Outcome&) {
+       [](const TempDir& dir, const RunResult&) {
          EXPECT_EQ(std::filesystem::status(dir.file("fifo")).type(), std::filesystem::file_type::fifo);
        }},
       // The shell's names for standard output on a pipe: the help file comes
       // through it whole.
       {"/dev/stdout on a pipe", nothing,
        [](const TempDir& dir) {
-         How how = build_to(dir, "/dev/stdout");
-         how.output_to_pipe = true;
+         RunOptions how = build_to(dir, "/dev/stdout");
+         how.output_to_file = false;
          return how;
        },
-       0, "", [](const TempDir&, const Outcome& run) { EXPECT_EQ(run.out, help_file); }},
+       0, "", [](const TempDir&, const RunResult& run) { EXPECT_EQ(run.output, help_file); }},
       {"/dev/fd/1 on a pipe", nothing,
        [](const TempDir& dir) {
-         How how = build_to(dir, "/dev/fd/1");
-         how.output_to_pipe = true;
+         RunOptions how = build_to(dir, "/dev/fd/1");
+         how.output_to_file = false;
          return how;
        },
-       0, "", [](const TempDir&, const Outcome& run) { EXPECT_EQ(run.out, help_file); }},
+       0, "", [](const TempDir&, const RunResult& run) { EXPECT_EQ(run.output, help_file); }},
       {"/proc/self/fd/1 on a pipe", nothing,
        [](const TempDir& dir) {
-         How how = build_to(dir, "/proc/self/fd/1");
-         how.output_to_pipe = true;
+         RunOptions how = build_to(dir, "/proc/self/fd/1");
+         how.output_to_file = false;
          return how;
        },
-       0, "", [](const TempDir&, const Outcome& run) { EXPECT_EQ(run.out, help_file); }},
+       0, "", [](const TempDir&, const RunResult& run) { EXPECT_EQ(run.output, help_file); }},
       // >> keeps what the file held: the help file goes after it.
       {"/dev/stdout appending to a file", [](const TempDir& dir) { write_file(dir.file("log"), "before\n"); },
        [](const TempDir& dir) {
-         How how = build_to(dir, "/dev/stdout");
-         how.output_appended_to = dir.file("log");
+         RunOptions how = build_to(dir, "/dev/stdout");
+         how.output_file = dir.file("log");
+         how.output_to_file = false;
+         how.append_output = true;
          return how;
        },
        0, "",
-       [](const TempDir& dir, const Outcome&) {
+       [](const TempDir& dir, const RunResult&) {
          EXPECT_EQ(read_file(dir.file("log")), "before\n" + help_file);
        }},
       {"- appending to a file", [](const TempDir& dir) { write_file(dir.file("log"), "before\n"); },
        [](const TempDir& dir) {
-         How how = build_to(dir, "-");
-         how.output_appended_to = dir.file("log");
+         RunOptions how = build_to(dir, "-");
+         how.output_file = dir.file("log");
+         how.output_to_file = false;
+         how.append_output = true;
          return how;
        },
        0, "",
-       [](const TempDir& dir, const Outcome&) {
+       [](const TempDir& dir, const RunResult&) {
          EXPECT_EQ(read_file(dir.file("log")), "before\n" + help_file);
        }},
       // A descriptor of a file removed since it was opened: written to that
       // file, no new one made under the name it had.
       {"/proc/self/fd/3 of a deleted file", nothing,
        [](const TempDir& dir) {
-         How how = build_to(dir, "/proc/self/fd/3");
+         RunOptions how = build_to(dir, "/proc/self/fd/3");
          how.deleted_file_on_3 = true;
          return how;
        },
        0, "",
-       [](const TempDir& dir, const Outcome& run) {
+       [](const TempDir& dir, const RunResult& run) {
          EXPECT_EQ(run.deleted, help_file);
          for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
            EXPECT_EQ(entry.path().filename(), "src.txt");
        }},
       {"- closed", nothing,
        [](const TempDir& dir) {
-         How how = build_to(dir, "-");
-         how.output_closed = true;
+         RunOptions how = build_to(dir, "-");
+         how.close_output = true;
          return how;
        },
        1, "quillix-build: <stdout>: cannot write: Bad file descriptor\n",
-       [](const TempDir&, const Outcome&) {}},
+       [](const TempDir&, const RunResult&) {}},
       {"/dev/stdout closed", nothing,
        [](const TempDir& dir) {
-         How how = build_to(dir, "/dev/stdout");
-         how.output_closed = true;
+         RunOptions how = build_to(dir, "/dev/stdout");
+         how.close_output = true;
          return how;
        },
        1, "quillix-build: /dev/stdout: cannot write: Bad file descriptor\n",
-       [](const TempDir&, const Outcome&) {}},
+       [](const TempDir&, const RunResult&) {}},
       {"the source - closed", nothing,
        [](const TempDir& dir) {
-         return How{.arguments = {"-o", "help.hlp", "-"}, .directory = dir.path(), .input_closed = true};
+         return RunOptions{.directory = dir.path(),
+                           .close_input = true,
+                           .arguments = {"-o", "help.hlp", "-"},
+                           .program = QUILLIX_BUILD,
+                           .output_to_file = true};
        },
        1, "quillix-build: <stdin>: cannot read: Bad file descriptor\n",
-       [](const TempDir& dir, const Outcome&) { EXPECT_FALSE(file_exists(dir.file("help.hlp"))); }},
+       [](const TempDir& dir, const RunResult&) { EXPECT_FALSE(file_exists(dir.file("help.hlp"))); }},
       // As cat refuses it: standard output appending to the source.
       {"- appending to the source", nothing,
        [](const TempDir& dir) {
-         How how = build_to(dir, "-");
-         how.output_appended_to = dir.file("src.txt");
+         RunOptions how = build_to(dir, "-");
+         how.output_file = dir.file("src.txt");
+         how.output_to_file = false;
+         how.append_output = true;
          return how;
        },
        1, "quillix-build: <stdout>: cannot write: it is the source src.txt\n",
-       [](const TempDir& dir, const Outcome&) { EXPECT_EQ(read_file(dir.file("src.txt")), source_text); }},
+       [](const TempDir& dir, const RunResult&) { EXPECT_EQ(read_file(dir.file("src.txt")), source_text); }},
   };
 }
 
@@ -194,19 +207,19 @@ TEST(QuillixBuild, TheHelpFileGoesWhereItsNameLeads) {
     TempDir dir;
     write_file(dir.file("src.txt"), source_text);
     c.prepare(dir);
-    const How how = c.how(dir);
+    const RunOptions how = c.how(dir);
     std::string through_fifo;
     std::thread reader;
     if (file_exists(dir.file("fifo"))) {
       reader = std::thread([&] { through_fifo = read_file(dir.file("fifo")); });
     }
-    const Outcome run = run_program(how);
+    const RunResult run = run_command(how);
     if (reader.joinable()) {
       reader.join();
       EXPECT_EQ(through_fifo, help_file);
     }
-    EXPECT_EQ(run.status, c.status) << run.err;
-    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.exit_status, c.status) << run.errors;
+    EXPECT_EQ(run.errors, c.message);
     c.expect(dir, run);
   }
 }
@@ -220,8 +233,8 @@ TEST(QuillixBuild, AReplacedHelpFileKeepsItsOwnerGroupAndPermissions) {
   write_file(dir.file("help.hlp"), "old");
   ASSERT_EQ(::chown(dir.file("help.hlp").c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chmod(dir.file("help.hlp").c_str(), 0600), 0);
-  const Outcome run = run_program(build_to(dir, "help.hlp"));
-  EXPECT_EQ(run.status, 0) << run.err;
+  const RunResult run = run_command(build_to(dir, "help.hlp"));
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
   struct stat st {};
   ASSERT_EQ(::stat(dir.file("help.hlp").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 65534U);
@@ -245,14 +258,14 @@ TEST(QuillixBuild, ALinkInAStickyFolderIsFollowedOnlyWhereTheKernelWouldFollowIt
   const int by_kernel = ::open(dir.file("sticky/help.hlp").c_str(), O_WRONLY);
   const bool kernel_follows = by_kernel >= 0;
   if (by_kernel >= 0) ::close(by_kernel);
-  const Outcome run = run_program(build_to(dir, "sticky/help.hlp"));
+  const RunResult run = run_command(build_to(dir, "sticky/help.hlp"));
   EXPECT_TRUE(std::filesystem::is_symlink(dir.file("sticky/help.hlp")));
   if (kernel_follows) {
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.exit_status, 0) << run.errors;
     EXPECT_EQ(read_file(dir.file("precious")), help_file);
   } else {
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "quillix-build: sticky/help.hlp: cannot create: Permission denied\n");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.errors, "quillix-build: sticky/help.hlp: cannot create: Permission denied\n");
     EXPECT_EQ(read_file(dir.file("precious")), "root's own file");
   }
 }
@@ -263,17 +276,17 @@ TEST(QuillixBuild, EveryTemporaryNameTakenIsSaidAsSuch) {
   TempDir dir;
   write_file(dir.file("src.txt"), source_text);
   write_file(dir.file("help.hlp"), "old");
-  How how = build_to(dir, "help.hlp");
+  RunOptions how = build_to(dir, "help.hlp");
   how.before_exec = [&] {
     for (int n = 0; n < 100; ++n)
       write_file(dir.file(".help.hlp." + std::to_string(::getpid()) + "." + std::to_string(n) + ".tmp"), "");
   };
-  const Outcome run = run_program(how);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find(": cannot make a temporary file beside help.hlp: each of the 100 names .help.hlp."),
+  const RunResult run = run_command(how);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.errors.find(": cannot make a temporary file beside help.hlp: each of the 100 names .help.hlp."),
             std::string::npos)
-      << run.err;
-  EXPECT_NE(run.err.find(".0.tmp to .99.tmp is taken\n"), std::string::npos) << run.err;
+      << run.errors;
+  EXPECT_NE(run.errors.find(".0.tmp to .99.tmp is taken\n"), std::string::npos) << run.errors;
   EXPECT_EQ(read_file(dir.file("help.hlp")), "old");
 }
 
@@ -293,23 +306,27 @@ TEST(QuillixBuild, UnderAMemoryLimitEveryRunBuildsOrSaysItRanOutOfMemory) {
   int out_of_memory = 0;
   for (long limit = 512L * 1024; limit < 64L * 1024 * 1024 && built < 4; limit += 64 * 1024) {
     const std::string before = read_file(dir.file("help.hlp"));
-    const Outcome run = run_program(
-        {.arguments = {"-q", "-o", "help.hlp", "src.txt"}, .directory = dir.path(), .memory_limit = limit});
+    const RunResult run = run_command(
+        {.directory = dir.path(),
+         .memory_limit = limit,
+         .arguments = {"-q", "-o", "help.hlp", "src.txt"},
+         .program = QUILLIX_BUILD,
+         .output_to_file = true});
     SCOPED_TRACE(limit);
     // The kernel ends with SIGSEGV an exec it cannot complete in so little
     // address space, before the program runs: then --version dies alike.
-    if (run.signal == SIGSEGV && run.err.empty() &&
-        run_program({.arguments = {"--version"}, .memory_limit = limit}).signal == SIGSEGV)
+    if (run.signal == SIGSEGV && run.errors.empty() &&
+        run_command({.memory_limit = limit, .arguments = {"--version"}, .program = QUILLIX_BUILD}).signal == SIGSEGV)
       continue;
-    EXPECT_EQ(run.signal, 0) << run.err;
-    if (run.status == 0) {
+    EXPECT_EQ(run.signal, 0) << run.errors;
+    if (run.exit_status == 0) {
       ++built;
       continue;
     }
     // The loader's own refusal (127, before the program runs) means it never started.
-    if (run.status == 127) continue;
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "quillix-build: out of memory\n");
+    if (run.exit_status == 127) continue;
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.errors, "quillix-build: out of memory\n");
     EXPECT_EQ(read_file(dir.file("help.hlp")), before);
     ++out_of_memory;
     std::vector<std::string> names;

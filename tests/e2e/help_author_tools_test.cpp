@@ -31,26 +31,12 @@ using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Outcome = testing::RunResult;
 
 // Runs a shell command line in the directory, its standard output and
 // standard error kept apart.
 Outcome run(const std::string& directory, const std::string& command) {
-  TempDir scratch;
-  const std::string errors = scratch.file("err");
-  Outcome outcome;
-  FILE* pipe = ::popen(("cd '" + directory + "' && " + command + " 2>'" + errors + "'").c_str(), "r");
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.err = read_file(errors);
-  return outcome;
+  return testing::run_shell(directory, command);
 }
 
 const std::string inspect = QUILLIX_INSPECT;
@@ -87,20 +73,20 @@ TEST_F(HelpAuthor, TheCheckNamesTheExamplesEmptyMessageAndTakesItsOptionsAnywher
       "65,536 a 16-bit offset reaches\n";
   for (const char* arguments : {"--check ledger.txt", "ledger.txt --check", "--check -- ledger.txt"}) {
     const Outcome checked = in_dir(arguments);
-    EXPECT_EQ(checked.status, 0) << arguments;
-    EXPECT_EQ(checked.out, clean) << arguments;
+    EXPECT_EQ(checked.exit_status, 0) << arguments;
+    EXPECT_EQ(checked.output, clean) << arguments;
   }
   // Standard input, by its name.
   const Outcome piped = in_dir("--check - < ledger.txt");
-  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.exit_status, 0);
   EXPECT_EQ(
-      piped.out,
+      piped.output,
       "<stdin>:9:1: note: message 3 is empty\n"
       "<stdin>: 4 messages of 0 to 121 bytes (324 in all); source 483 bytes; help file 499 bytes, 1% of the "
       "65,536 a 16-bit offset reaches\n");
   // With the count the example is built with: its fifth entry is empty.
   EXPECT_EQ(
-      in_dir("--check ledger.txt 5").out,
+      in_dir("--check ledger.txt 5").output,
       "ledger.txt:1:1: note: entry 5 is empty: the source has 4 messages\n"
       "ledger.txt:9:1: note: message 3 is empty\n"
       "ledger.txt: 4 messages of 0 to 121 bytes (324 in all); source 483 bytes; help file 503 bytes, 1% of "
@@ -110,17 +96,17 @@ TEST_F(HelpAuthor, TheCheckNamesTheExamplesEmptyMessageAndTakesItsOptionsAnywher
 TEST_F(HelpAuthor, TheCheckExitsOneOnAnErrorOrWithStrictOnAWarning) {
   write_file(dir_.file("title.txt"), "/Title\r\nx\r\n");
   write_file(dir_.file("unix.txt"), "/\nx\n");
-  EXPECT_EQ(in_dir("--check title.txt").status, 0);
-  EXPECT_EQ(in_dir("--check --strict title.txt").status, 1);
-  EXPECT_EQ(in_dir("title.txt --strict --check 1").status, 1);
+  EXPECT_EQ(in_dir("--check title.txt").exit_status, 0);
+  EXPECT_EQ(in_dir("--check --strict title.txt").exit_status, 1);
+  EXPECT_EQ(in_dir("title.txt --strict --check 1").exit_status, 1);
   const Outcome unix_ends = in_dir("--check unix.txt");
-  EXPECT_EQ(unix_ends.status, 1);
-  EXPECT_EQ(unix_ends.out.find("unix.txt:1:1: error: no carriage return"), 0u) << unix_ends.out;
-  EXPECT_EQ(in_dir("--check absent.txt").status, 2);
-  EXPECT_EQ(in_dir("--check").status, 2);
-  EXPECT_EQ(in_dir("--check ledger.txt many").status, 2);
-  EXPECT_EQ(in_dir("--strict ledger.hlp 5").status, 2);
-  EXPECT_EQ(in_dir("--frobnicate ledger.hlp 5").status, 2);
+  EXPECT_EQ(unix_ends.exit_status, 1);
+  EXPECT_EQ(unix_ends.output.find("unix.txt:1:1: error: no carriage return"), 0u) << unix_ends.output;
+  EXPECT_EQ(in_dir("--check absent.txt").exit_status, 2);
+  EXPECT_EQ(in_dir("--check").exit_status, 2);
+  EXPECT_EQ(in_dir("--check ledger.txt many").exit_status, 2);
+  EXPECT_EQ(in_dir("--strict ledger.hlp 5").exit_status, 2);
+  EXPECT_EQ(in_dir("--frobnicate ledger.hlp 5").exit_status, 2);
 }
 
 // The conversion the check proposes for a source with line feeds alone,
@@ -132,53 +118,53 @@ TEST_F(HelpAuthor, TheProposedConversionRunsAsPrintedAndGivesASourceQuillixTakes
        {"my help.txt", "it's.txt", "inventory-help.txt", "-dash.txt", "help.crlf", "new\nline.txt"}) {
     write_file(dir_.file(name), unix_source);
     const Outcome checked = in_dir("--check -- " + testing_quoted(name));
-    EXPECT_EQ(checked.status, 1) << name;
-    ASSERT_EQ(std::count(checked.out.begin(), checked.out.end(), '\n'), 2) << checked.out;
+    EXPECT_EQ(checked.exit_status, 1) << name;
+    ASSERT_EQ(std::count(checked.output.begin(), checked.output.end(), '\n'), 2) << checked.output;
     const std::string advice = "convert it with: ";
-    const std::size_t command = checked.out.find(advice);
-    ASSERT_NE(command, std::string::npos) << checked.out;
+    const std::size_t command = checked.output.find(advice);
+    ASSERT_NE(command, std::string::npos) << checked.output;
     const std::string line =
-        checked.out.substr(command + advice.size(), checked.out.find('\n') - command - advice.size());
-    ASSERT_EQ(run(dir_.path(), "bash -c " + testing_quoted(line)).status, 0) << line;
+        checked.output.substr(command + advice.size(), checked.output.find('\n') - command - advice.size());
+    ASSERT_EQ(run(dir_.path(), "bash -c " + testing_quoted(line)).exit_status, 0) << line;
     EXPECT_EQ(read_file(dir_.file(name)), unix_source) << name;
     // The converted source, by the name proposed (unquoted by the shell), builds.
     const std::string proposed = line.substr(line.rfind(" > ") + 3);
     const Outcome unquoted = run(dir_.path(), "bash -c " + testing_quoted("printf %s " + proposed));
-    EXPECT_EQ(read_file(dir_.file(unquoted.out)), "Help\r\n/\r\nGetting started\r\n") << unquoted.out;
-    build(unquoted.out, "out.hlp", 1);
-    EXPECT_EQ(in_dir("out.hlp 1 1").out, "Getting started") << unquoted.out;
+    EXPECT_EQ(read_file(dir_.file(unquoted.output)), "Help\r\n/\r\nGetting started\r\n") << unquoted.output;
+    build(unquoted.output, "out.hlp", 1);
+    EXPECT_EQ(in_dir("out.hlp 1 1").output, "Getting started") << unquoted.output;
   }
 }
 
 TEST_F(HelpAuthor, VerifySaysWhetherTheHelpFileIsWhatTheBuildMakesAndWhereItIsNot) {
   const Outcome same = in_dir("ledger.hlp 5 --verify ledger.txt");
-  EXPECT_EQ(same.status, 0);
-  EXPECT_EQ(same.out, "ledger.hlp: as quillix builds it from ledger.txt with 5 entries\n");
+  EXPECT_EQ(same.exit_status, 0);
+  EXPECT_EQ(same.output, "ledger.hlp: as quillix builds it from ledger.txt with 5 entries\n");
 
   std::string help_file = read_file(dir_.file("ledger.hlp"));
   std::string body_changed = help_file;
   body_changed[200] = 'Z';
   write_file(dir_.file("body.hlp"), body_changed);
   const Outcome body = in_dir("--verify ledger.txt body.hlp 5");
-  EXPECT_EQ(body.status, 1);
-  EXPECT_EQ(body.out, "body.hlp: body byte at position 200 is 0x5A, ledger.txt gives 0x72\n");
+  EXPECT_EQ(body.exit_status, 1);
+  EXPECT_EQ(body.output, "body.hlp: body byte at position 200 is 0x5A, ledger.txt gives 0x72\n");
 
   std::string table_changed = help_file;
   table_changed[6] = 0x7B;  // the low byte of entry 2's length (121)
   write_file(dir_.file("table.hlp"), table_changed);
   const Outcome table = in_dir("table.hlp 5 --verify=ledger.txt");
-  EXPECT_EQ(table.status, 1);
-  EXPECT_EQ(table.out, "table.hlp: entry 2 length is 123, ledger.txt gives 121\n");
+  EXPECT_EQ(table.exit_status, 1);
+  EXPECT_EQ(table.output, "table.hlp: entry 2 length is 123, ledger.txt gives 121\n");
 
   const Outcome wrong_count = in_dir("ledger.hlp 4 --verify ledger.txt");
-  EXPECT_EQ(wrong_count.status, 1);
-  EXPECT_EQ(wrong_count.out, "ledger.hlp: entry 1 offset is 134, ledger.txt gives 130\n");
-  EXPECT_EQ(in_dir("ledger.hlp 5 --verify absent.txt").status, 2);
+  EXPECT_EQ(wrong_count.exit_status, 1);
+  EXPECT_EQ(wrong_count.output, "ledger.hlp: entry 1 offset is 134, ledger.txt gives 130\n");
+  EXPECT_EQ(in_dir("ledger.hlp 5 --verify absent.txt").exit_status, 2);
 }
 
 struct Usage {
   bool ended = false;  // by itself, not stopped after reading enough
-  int status = -1;     // its exit status when it ended
+  int exit_status = -1;  // its exit status when it ended
   long peak_kib = 0;   // the peak resident memory
   long long read = 0;  // the bytes it read
 };
@@ -256,7 +242,7 @@ Usage usage_of(const std::string& directory, const std::string& arguments, long 
   rusage resources{};
   ::wait4(pid, &status, 0, &resources);
   usage.ended = WIFEXITED(status);
-  usage.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  usage.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   usage.peak_kib = resources.ru_maxrss;
   return usage;
 }
@@ -290,10 +276,10 @@ TEST_F(HelpAuthor, CheckAndVerifyKeepTheSameMemoryWhateverTheInput) {
     }
   }
   const Usage checked = usage_of(dir_.path(), "--check large.txt 0", endless);
-  EXPECT_EQ(checked.status, 0);  // only warnings: the messages the count leaves out
+  EXPECT_EQ(checked.exit_status, 0);  // only warnings: the messages the count leaves out
   EXPECT_LT(checked.peak_kib, bound);
   const Usage verified = usage_of(dir_.path(), "large.txt 0 --verify large.txt", endless);
-  EXPECT_EQ(verified.status, 0);
+  EXPECT_EQ(verified.exit_status, 0);
   EXPECT_GE(verified.read, 2 * large_size);
   EXPECT_LT(verified.peak_kib, bound);
 
@@ -301,10 +287,10 @@ TEST_F(HelpAuthor, CheckAndVerifyKeepTheSameMemoryWhateverTheInput) {
   // the help file than that is read.
   write_file(dir_.file("sparse.hlp"), read_file(dir_.file("ledger.hlp")));
   ASSERT_EQ(::truncate(dir_.file("sparse.hlp").c_str(), 2LL * 1024 * 1024 * 1024), 0);
-  EXPECT_EQ(in_dir("sparse.hlp 5 --verify ledger.txt").out,
+  EXPECT_EQ(in_dir("sparse.hlp 5 --verify ledger.txt").output,
             "sparse.hlp: 2147483648 bytes, ledger.txt gives 503\n");
   const Usage sparse = usage_of(dir_.path(), "sparse.hlp 5 --verify ledger.txt", endless);
-  EXPECT_EQ(sparse.status, 1);
+  EXPECT_EQ(sparse.exit_status, 1);
   EXPECT_LT(sparse.read, 1024 * 1024);
   EXPECT_LT(sparse.peak_kib, bound);
 }
@@ -335,9 +321,9 @@ std::string random_source(std::mt19937& random) {
 TEST_F(HelpAuthor, TheRecoveredSourceBuildsTheSameHelpFile) {
   // The example, then a few hundred random sources.
   const Outcome recovered = in_dir("ledger.hlp 5 --recover > ledger.again");
-  EXPECT_EQ(recovered.status, 0);
+  EXPECT_EQ(recovered.exit_status, 0);
   EXPECT_EQ(read_file(dir_.file("ledger.again")), read_file(dir_.file("ledger.txt")));
-  EXPECT_NE(recovered.err.find("NUL bytes and anything after a byte 26"), std::string::npos);
+  EXPECT_NE(recovered.errors.find("NUL bytes and anything after a byte 26"), std::string::npos);
 
   std::mt19937 random(1988);
   for (int i = 0; i < 300; ++i) {
@@ -346,7 +332,7 @@ TEST_F(HelpAuthor, TheRecoveredSourceBuildsTheSameHelpFile) {
     write_file(dir_.file("random.txt"), source);
     build("random.txt", "random.hlp", count);
     const std::string help_file = read_file(dir_.file("random.hlp"));
-    ASSERT_EQ(in_dir("--recover random.hlp " + std::to_string(count) + " > again.txt").status, 0) << i;
+    ASSERT_EQ(in_dir("--recover random.hlp " + std::to_string(count) + " > again.txt").exit_status, 0) << i;
     build("again.txt", "again.hlp", count);
     ASSERT_EQ(read_file(dir_.file("again.hlp")), help_file) << "source " << i;
   }
@@ -356,16 +342,16 @@ TEST_F(HelpAuthor, WhatTheBuildDroppedIsGoneFromTheRecoveredSourceAndSaidSo) {
   write_file(dir_.file("dropped.txt"), std::string("/\r\na\0b\r\n\x1agone\r\n", 14));
   build("dropped.txt", "dropped.hlp", 1);
   const Outcome recovered = in_dir("dropped.hlp 1 --recover");
-  EXPECT_EQ(recovered.out, "/\r\nab\r\n");
+  EXPECT_EQ(recovered.output, "/\r\nab\r\n");
   EXPECT_NE(
-      recovered.err.find("NUL bytes and anything after a byte 26 in the original are not in a help file"),
+      recovered.errors.find("NUL bytes and anything after a byte 26 in the original are not in a help file"),
       std::string::npos);
 }
 
 TEST_F(HelpAuthor, GlyphsShowAMessageAsTheScreenDoes) {
   const Outcome shown = in_dir("ledger.hlp 5 1 --glyphs");
-  EXPECT_EQ(shown.status, 0);
-  EXPECT_EQ(shown.out,
+  EXPECT_EQ(shown.exit_status, 0);
+  EXPECT_EQ(shown.output,
             "Getting started\nPress F1 at any prompt to see the help for it.\nPress Esc to leave the help "
             "screen.\n");
   // Control characters as their glyphs, 8-bit bytes as code page 437, and
@@ -373,9 +359,9 @@ TEST_F(HelpAuthor, GlyphsShowAMessageAsTheScreenDoes) {
   write_file(dir_.file("glyphs.txt"), "/\r\n\x01\x0f\xc4\xda\x82\r\n" + std::string(85, 'w') + "\r\n");
   build("glyphs.txt", "glyphs.hlp", 1);
   EXPECT_EQ(
-      in_dir("--glyphs glyphs.hlp 1 1").out,
+      in_dir("--glyphs glyphs.hlp 1 1").output,
       "\xE2\x98\xBA\xE2\x98\xBC\xE2\x94\x80\xE2\x94\x8C\xC3\xA9\n" + std::string(80, 'w') + "\nwwwww\n");
-  EXPECT_EQ(in_dir("--glyphs ledger.hlp 5").status, 2);
+  EXPECT_EQ(in_dir("--glyphs ledger.hlp 5").exit_status, 2);
 }
 
 TEST_F(HelpAuthor, TheTableAsJsonParsesBack) {
@@ -384,16 +370,16 @@ TEST_F(HelpAuthor, TheTableAsJsonParsesBack) {
       "python3 -c \"import json,sys; d=json.load(sys.stdin); "
       "print(d['count'], d['size'], [(e['entry'], e['offset'], e['length'], e['unsigned_only'], e['state']) "
       "for e in d['entries']])\"";
-  EXPECT_EQ(run(dir_.path(), inspect + " --json ledger.hlp 5 | " + check).out,
+  EXPECT_EQ(run(dir_.path(), inspect + " --json ledger.hlp 5 | " + check).output,
             "5 503 [(1, 134, 100, False, 'present'), (2, 239, 121, False, 'present'), (3, 365, 0, False, "
             "'empty'), (4, 398, 103, False, 'present'), (5, 0, 0, False, 'empty')]\n");
   // A file shorter than its table: the entries it holds, then the missing.
   const Outcome short_file = run(dir_.path(), inspect + " stopped.hlp 5 --json | " + check);
   EXPECT_EQ(
-      short_file.out,
+      short_file.output,
       "5 14 [(1, 8224, 8224, False, 'placeholder'), (2, 8224, 8224, False, 'placeholder'), (3, 3375, "
       "30730, False, 'past-end'), (4, None, None, None, 'missing'), (5, None, None, None, 'missing')]\n");
-  EXPECT_EQ(in_dir("--json --recover ledger.hlp 5").status, 2);
+  EXPECT_EQ(in_dir("--json --recover ledger.hlp 5").exit_status, 2);
 }
 
 // The table as JSON, as the library reads it: its words and state.
@@ -431,20 +417,20 @@ TEST_F(HelpAuthor, JsonVerifyAndMessagesReadEveryBuiltStoppedAndDamagedFileAsThe
     const bool all_readable =
         row.open == QXH_OK && std::all_of(row.entries.begin(), row.entries.end(), readable);
     const Outcome json = in_dir("help.hlp " + count + " --json");
-    EXPECT_EQ(json.out, json_of(row));
-    EXPECT_EQ(json.status, all_readable ? 0 : 1);
+    EXPECT_EQ(json.output, json_of(row));
+    EXPECT_EQ(json.exit_status, all_readable ? 0 : 1);
     if (row.source) {
       write_file(dir_.file("help.txt"), *row.source);
       const Outcome verified = in_dir("help.hlp " + count + " --verify help.txt");
-      EXPECT_EQ(verified.out, row.verified + "\n");
-      EXPECT_EQ(verified.status, row.verified.find(": as quillix builds it") != std::string::npos ? 0 : 1);
+      EXPECT_EQ(verified.output, row.verified + "\n");
+      EXPECT_EQ(verified.exit_status, row.verified.find(": as quillix builds it") != std::string::npos ? 0 : 1);
     }
     if (row.open != QXH_OK || row.count == 0) continue;
     for (const unsigned k : {1U, row.count}) {
       const testing::ExpectedEntry& e = row.entries[k - 1];
       const Outcome message = in_dir("help.hlp " + count + " " + std::to_string(k));
-      EXPECT_EQ(message.status, readable(e) ? 0 : 1) << "entry " << k;
-      EXPECT_EQ(message.out, readable(e) ? row.bytes.substr(e.offset, e.length) : "") << "entry " << k;
+      EXPECT_EQ(message.exit_status, readable(e) ? 0 : 1) << "entry " << k;
+      EXPECT_EQ(message.output, readable(e) ? row.bytes.substr(e.offset, e.length) : "") << "entry " << k;
     }
   }
 }
@@ -456,35 +442,16 @@ TEST_F(HelpAuthor, JsonVerifyAndMessagesReadEveryBuiltStoppedAndDamagedFileAsThe
 // the limit does not cut.
 Outcome run_with_output(const std::string& directory, const std::string& arguments, const std::string& output,
                         long output_limit) {
-  const InspectCommand command(arguments);
-  int errors[2];
-  if (::pipe(errors) != 0) return {-1, "", "no pipe"};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(errors[1], STDERR_FILENO) < 0 ||
-        ::chdir(directory.c_str()) != 0) {
-      ::_exit(126);
-    }
-    if (output_limit >= 0) {
-      const rlimit limit{static_cast<rlim_t>(output_limit), static_cast<rlim_t>(output_limit)};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-      std::signal(SIGXFSZ, SIG_IGN);
-    }
-    command.exec();
-  }
-  ::close(errors[1]);
-  Outcome outcome{-1, "", ""};
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) != 0;) {
-    if (n > 0) outcome.err.append(buffer, static_cast<std::size_t>(n));
-    if (n < 0 && errno != EINTR) break;
-  }
-  ::close(errors[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (output_limit >= 0) outcome.out = read_file(output);
+  std::istringstream split(arguments);
+  std::vector<std::string> words;
+  for (std::string word; split >> word;) words.push_back(word);
+  Outcome outcome = testing::run_command({.directory = directory,
+                                          .file_size_limit = output_limit,
+                                          .output_file = output,
+                                          .arguments = words,
+                                          .program = QUILLIX_INSPECT,
+                                          .before_exec = [] { std::signal(SIGXFSZ, SIG_IGN); }});
+  if (output_limit >= 0) outcome.output = read_file(output);
   return outcome;
 }
 
@@ -500,9 +467,9 @@ class UsageErrors : public HelpAuthor, public ::testing::WithParamInterface<Usag
 // where to look; status 2, nothing on standard output.
 TEST_P(UsageErrors, AreSaidTheGnuWayWithStatusTwo) {
   const Outcome refused = in_dir(GetParam().arguments);
-  EXPECT_EQ(refused.status, 2);
-  EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(refused.err, std::string("quillix-inspect: ") + GetParam().complaint +
+  EXPECT_EQ(refused.exit_status, 2);
+  EXPECT_EQ(refused.output, "");
+  EXPECT_EQ(refused.errors, std::string("quillix-inspect: ") + GetParam().complaint +
                              "\nTry 'quillix-inspect --help' for more information.\n");
 }
 
@@ -529,12 +496,12 @@ class WriteErrors : public HelpAuthor, public ::testing::WithParamInterface<cons
 TEST_P(WriteErrors, AFullOrShortStandardOutputIsAnErrorAndSaidSo) {
   constexpr long limit = 8;
   const Outcome full = run_with_output(dir_.path(), GetParam(), "/dev/full", -1);
-  EXPECT_EQ(full.status, 2);
-  EXPECT_EQ(full.err, "quillix-inspect: write error: No space left on device\n");
-  const Outcome cut = run_with_output(dir_.path(), GetParam(), dir_.file("cut.out"), limit);
-  EXPECT_EQ(cut.status, 2);
-  EXPECT_EQ(cut.err, "quillix-inspect: write error: File too large\n");
-  EXPECT_EQ(cut.out.size(), static_cast<std::size_t>(limit));
+  EXPECT_EQ(full.exit_status, 2);
+  EXPECT_EQ(full.errors, "quillix-inspect: write error: No space left on device\n");
+  const Outcome cut = run_with_output(dir_.path(), GetParam(), dir_.file("cut.output"), limit);
+  EXPECT_EQ(cut.exit_status, 2);
+  EXPECT_EQ(cut.errors, "quillix-inspect: write error: File too large\n");
+  EXPECT_EQ(cut.output.size(), static_cast<std::size_t>(limit));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryUse, WriteErrors,

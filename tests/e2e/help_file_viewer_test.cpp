@@ -16,20 +16,12 @@ namespace {
 using testing::TempDir;
 using testing::write_file;
 
-struct Outcome {
-  int status;
-  std::string output;
-};
+using Outcome = testing::RunResult;
 
+// quillix-inspect with the arguments, as a shell runs it: its standard
+// error after its standard output.
 Outcome inspect(const std::string& arguments) {
-  Outcome outcome;
-  FILE* pipe = ::popen((QUILLIX_INSPECT " " + arguments + " 2>&1").c_str(), "r");
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
+  return testing::run_shell("", QUILLIX_INSPECT " " + arguments + " 2>&1");
 }
 
 class Inspect : public ::testing::Test {
@@ -48,7 +40,7 @@ class Inspect : public ::testing::Test {
 
 TEST_F(Inspect, ListsTheTable) {
   const Outcome outcome = inspect(file("help.hlp") + " 4");
-  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.exit_status, 0);
   EXPECT_EQ(outcome.output,
             "entry  offset  length  text\n"
             "    1      26      14  \"First\\r\\nmessage\"\n"
@@ -59,28 +51,28 @@ TEST_F(Inspect, ListsTheTable) {
 
 TEST_F(Inspect, WritesOneMessageExactly) {
   const Outcome outcome = inspect(file("help.hlp") + " 4 1");
-  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.exit_status, 0);
   EXPECT_EQ(outcome.output, "First\r\nmessage");
 }
 
 TEST_F(Inspect, FlagsAPlaceholderLeftByAStoppedRun) {
   write_file(file("stopped.hlp"), std::string(8, ' ') + "/\r\nx\r\n");
   const Outcome outcome = inspect(file("stopped.hlp") + " 2");
-  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.exit_status, 1);
   EXPECT_NE(outcome.output.find("    1    8224    8224  placeholder blanks"), std::string::npos);
-  EXPECT_EQ(inspect(file("stopped.hlp") + " 2 1").status, 1);
+  EXPECT_EQ(inspect(file("stopped.hlp") + " 2 1").exit_status, 1);
 }
 
 TEST_F(Inspect, RefusesWhatItCannotRead) {
-  EXPECT_EQ(inspect(file("absent.hlp") + " 1").status, 2);
-  EXPECT_EQ(inspect(file("help.hlp") + " many").status, 2);
-  EXPECT_EQ(inspect(file("help.hlp") + " 4 5").status, 2);
-  EXPECT_EQ(inspect(file("help.hlp")).status, 2);
+  EXPECT_EQ(inspect(file("absent.hlp") + " 1").exit_status, 2);
+  EXPECT_EQ(inspect(file("help.hlp") + " many").exit_status, 2);
+  EXPECT_EQ(inspect(file("help.hlp") + " 4 5").exit_status, 2);
+  EXPECT_EQ(inspect(file("help.hlp")).exit_status, 2);
   const Outcome short_file = inspect(file("help.hlp") + " 400");
-  EXPECT_EQ(short_file.status, 1);
+  EXPECT_EQ(short_file.exit_status, 1);
   EXPECT_NE(short_file.output.find("fewer than its table of 400 entries"), std::string::npos);
   EXPECT_EQ(inspect("--version").output, "quillix-inspect " QUILLIX_VERSION "\n");
-  EXPECT_EQ(inspect("--help").status, 0);
+  EXPECT_EQ(inspect("--help").exit_status, 0);
 }
 
 // The peak resident memory of one run of the inspector, in KiB.
@@ -112,7 +104,7 @@ TEST_F(Inspect, ReadsOnlyWhatItShowsHoweverLargeTheFile) {
   }
   EXPECT_EQ(inspect(big + " 2 1").output, "hello");
   // A device has no size: its table cannot be read, and nothing is taken in.
-  EXPECT_EQ(inspect("/dev/zero 3").status, 1);
+  EXPECT_EQ(inspect("/dev/zero 3").exit_status, 1);
   EXPECT_LT(peak_memory_of_inspect("/dev/zero", "3", nullptr), small + 1024);
 }
 

@@ -38,6 +38,31 @@ void read_all(int fd, std::string& into) {
   }
 }
 
+// Reads both pipes to their ends as they come, so that neither fills while
+// the other is waited on; out may be -1, for an output that is no pipe.
+void read_both(int out, std::string& output, int err, std::string& errors) {
+  pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+  std::string* into[2] = {&output, &errors};
+  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[65536];
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        continue;
+      }
+      into[i]->append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+}
+
 void record_status(int status, int& exit_status, int& signal) {
   if (WIFEXITED(status)) exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) signal = WTERMSIG(status);
@@ -76,13 +101,20 @@ void leave_the_terminal_to_its_owner(const std::string& slave_name) {
 
 }  // namespace
 
-RunResult run_quillix_while(const RunOptions& options, const std::function<void()>& during) {
+RunResult run_command(const RunOptions& options, const std::function<void(pid_t)>& during) {
   TempDir scratch;
   const std::string input_path = scratch.file("stdin");
   write_file(input_path, options.input);
-  const std::string errors_path = scratch.file("stderr");
-  int out_pipe[2];
-  if (::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+  const std::string output_path = options.output_to_file ? scratch.file("stdout") : options.output_file;
+  int out_pipe[2] = {-1, -1};
+  if (output_path.empty() && ::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+  // Standard error is a pipe, which a file size limit does not cut.
+  int err_pipe[2] = {-1, -1};
+  if (::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+  const std::string deleted_path = scratch.file("deleted");
+  const int deleted =
+      options.deleted_file_on_3 ? ::open(deleted_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
+  if (options.deleted_file_on_3) ::unlink(deleted_path.c_str());
 
   // Opened here and shared with the program, so that where it leaves its
   // standard input can be read after the run.
@@ -94,38 +126,53 @@ RunResult run_quillix_while(const RunOptions& options, const std::function<void(
     ::setsid();  // no controlling terminal: the program finds no screen
     ::dup2(in, STDIN_FILENO);
     for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
-    const int out = options.output_file.empty() ? out_pipe[1] : ::open(options.output_file.c_str(), O_WRONLY);
+    const int out = output_path.empty()      ? out_pipe[1]
+                    : options.output_to_file ? ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                    : ::open(output_path.c_str(), O_WRONLY | O_CREAT | (options.append_output ? O_APPEND : 0), 0600);
     if (out < 0) ::_exit(126);
     ::dup2(out, STDOUT_FILENO);
-    const int errors = ::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(errors, STDERR_FILENO);
-    for (int fd : {in, errors, out, out_pipe[0], out_pipe[1]}) {
-      if (fd > STDERR_FILENO) ::close(fd);
+    ::dup2(err_pipe[1], STDERR_FILENO);
+    if (deleted == 3) ::fcntl(3, F_SETFD, 0);  // kept across the exec
+    if (deleted >= 0) ::dup2(deleted, 3);
+    for (int fd : {in, out, out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], deleted}) {
+      if (fd > 3 || (fd == 3 && deleted < 0)) ::close(fd);
     }
     if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
     set_limit(RLIMIT_FSIZE, options.file_size_limit);
     set_limit(RLIMIT_AS, options.memory_limit);
+    set_limit(RLIMIT_CORE, 0);
     if (options.close_input) ::close(STDIN_FILENO);
     if (options.close_output) ::close(STDOUT_FILENO);
     if (options.close_errors) ::close(STDERR_FILENO);
+    if (options.as_other_user) become_other_user();
+    if (options.before_exec) options.before_exec();
     exec_program(options.arguments, options.program.empty() ? QUILLIX_PROGRAM : options.program);
   }
-  ::close(out_pipe[1]);
-  during();
   RunResult result;
-  read_all(out_pipe[0], result.output);
-  ::close(out_pipe[0]);
+  if (output_path.empty()) ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  if (during) during(pid);
+  read_both(out_pipe[0], result.output, err_pipe[0], result.errors);
   int status = 0;
   ::waitpid(pid, &status, 0);
   record_status(status, result.exit_status, result.signal);
-  result.errors = read_file(errors_path);
+  if (options.output_to_file) result.output = read_file(output_path);
   result.input_offset = ::lseek(in, 0, SEEK_CUR);
   ::close(in);
+  if (deleted >= 0) {
+    ::lseek(deleted, 0, SEEK_SET);
+    read_all(deleted, result.deleted);
+    ::close(deleted);
+  }
   return result;
 }
 
+RunResult run_quillix_while(const RunOptions& options, const std::function<void()>& during) {
+  return run_command(options, [&](pid_t) { during(); });
+}
+
 RunResult run_quillix(const RunOptions& options, bool errors_allowed) {
-  RunResult result = run_quillix_while(options, [] {});
+  RunResult result = run_command(options);
   // The program writes nothing to standard error; anything there is a
   // fault (a sanitizer's report, above all).
   if (!errors_allowed && !result.errors.empty())
@@ -133,8 +180,8 @@ RunResult run_quillix(const RunOptions& options, bool errors_allowed) {
   return result;
 }
 
-RunResult run_command(const RunOptions& options) {
-  return run_quillix_while(options, [] {});
+RunResult run_shell(const std::string& directory, const std::string& command_line) {
+  return run_command({.directory = directory, .arguments = {"-c", command_line}, .program = "/bin/sh"});
 }
 
 PipedRun::PipedRun(const std::string& directory, bool nonblocking_input) {

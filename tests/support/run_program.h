@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/types.h>
 #include <termios.h>
 
 #include <functional>
@@ -9,6 +10,10 @@
 
 namespace quillix::testing {
 
+// How a program is started without a controlling terminal: its standard
+// streams, folder, limits, environment and user. Standard output is a pipe
+// the test reads, unless it is a file of the run's own (output_to_file), a
+// file named (output_file, for appending when append_output) or closed.
 struct RunOptions {
   std::string input{};        // standard input's bytes (a file)
   std::string directory{};    // working directory
@@ -25,6 +30,15 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> environment{};
   // The program run: quillix unless named (a path, or a name looked up in PATH).
   std::string program{};
+  bool append_output = false;   // output_file opened for appending (>> FILE)
+  bool output_to_file = false;  // a regular file of the run's own, read back as the output
+  bool as_other_user = false;   // as root, run as nobody (65534); otherwise as the user
+  // Opened as descriptor 3 for writing, then removed: a deleted file the
+  // program has open, whose bytes come back in RunResult::deleted.
+  bool deleted_file_on_3 = false;
+  // Runs in the child just before the program takes its place (same
+  // process, so getpid() is the program's).
+  std::function<void()> before_exec{};
 };
 
 struct RunResult {
@@ -32,6 +46,7 @@ struct RunResult {
   int signal = 0;        // the signal that ended it, if one did
   std::string output;    // everything written to standard output
   std::string errors;    // everything written to standard error
+  std::string deleted;   // what descriptor 3's deleted file holds at the end
   // Where standard input stood when the run ended: the next program sharing
   // it reads on from there.
   long long input_offset = -1;
@@ -44,8 +59,13 @@ struct RunResult {
 RunResult run_quillix(const RunOptions& options, bool errors_allowed = false);
 
 // Runs options.program (quillix-build, quillix-inspect, an editor) as
-// run_quillix runs quillix, its standard error kept apart and allowed.
-RunResult run_command(const RunOptions& options);
+// run_quillix runs quillix, its standard error kept apart and allowed;
+// during(pid) runs while it does. No core file is left by a signal.
+RunResult run_command(const RunOptions& options, const std::function<void(pid_t)>& during = {});
+
+// A shell command line run by sh in the folder, as a user types it, its
+// standard error kept apart.
+RunResult run_shell(const std::string& directory, const std::string& command_line);
 
 // Starts the built program in the background like run_quillix; the run
 // goes on while during() runs, and is waited for after it.
