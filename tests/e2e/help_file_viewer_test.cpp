@@ -77,19 +77,12 @@ TEST_F(Inspect, RefusesWhatItCannotRead) {
 
 // The peak resident memory of one run of the inspector, in KiB.
 long peak_memory_of_inspect(const std::string& file, const std::string& count, const char* wanted) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDOUT_FILENO);
-    ::execl(QUILLIX_INSPECT, "quillix-inspect", file.c_str(), count.c_str(), wanted,
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  EXPECT_TRUE(WIFEXITED(status)) << file;
-  return usage.ru_maxrss;
+  std::vector<std::string> arguments{file, count};
+  if (wanted != nullptr) arguments.emplace_back(wanted);
+  const testing::RunResult run =
+      testing::run_command({.output_file = "/dev/null", .arguments = arguments, .program = QUILLIX_INSPECT});
+  EXPECT_NE(run.exit_status, -1) << file;
+  return run.peak_kib;
 }
 
 TEST_F(Inspect, ReadsOnlyWhatItShowsHoweverLargeTheFile) {

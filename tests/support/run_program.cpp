@@ -154,8 +154,10 @@ RunResult run_command(const RunOptions& options, const std::function<void(pid_t)
   if (during) during(pid);
   read_both(out_pipe[0], result.output, err_pipe[0], result.errors);
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
   record_status(status, result.exit_status, result.signal);
+  result.peak_kib = usage.ru_maxrss;
   if (options.output_to_file) result.output = read_file(output_path);
   result.input_offset = ::lseek(in, 0, SEEK_CUR);
   ::close(in);

@@ -47,6 +47,7 @@ struct RunResult {
   std::string output;    // everything written to standard output
   std::string errors;    // everything written to standard error
   std::string deleted;   // what descriptor 3's deleted file holds at the end
+  long peak_kib = 0;     // its peak resident memory
   // Where standard input stood when the run ended: the next program sharing
   // it reads on from there.
   long long input_offset = -1;
