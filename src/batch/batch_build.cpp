@@ -18,6 +18,7 @@
 #include "format/source_encoding.h"
 #include "format/source_reader.h"
 #include "host/batch_files.h"
+#include "host/file_calls.h"
 #include "host/host_file.h"
 #include "host/standard_streams.h"
 
@@ -66,9 +67,14 @@ class Descriptor {
   }
   // Closes it now: the host's error number of the close, or 0.
   int close() {
+    const int fd = release();
+    return fd >= 0 ? host::close_descriptor(fd) : 0;
+  }
+  // No longer this object's to close: the descriptor, for whoever closes it.
+  int release() {
     const int fd = fd_;
     fd_ = -1;
-    return fd >= 0 ? host::close_descriptor(fd) : 0;
+    return fd;
   }
 
  private:
@@ -137,8 +143,10 @@ class KeptSource final : public ByteSource {
   std::uint64_t kept_ = 0;
 };
 
-// Where the help file's bytes go, and what a refusal there names.
+// Where the help file's bytes go, through which calls, and what a refusal
+// there names.
 struct Output {
+  host::FileCalls& calls;
   int fd;
   std::string name;                 // a refusal names this
   std::string what;                 // what could not be done there
@@ -170,7 +178,7 @@ class BlockWriter {
 
  private:
   void put(std::string_view bytes) {
-    const host::Transferred done = host::write_all(out_.fd, bytes.data(), bytes.size());
+    const host::Transferred done = out_.calls.write_all(out_.fd, bytes.data(), bytes.size());
     if (done.error != 0) throw HostRefusal{out_.name, out_.what, done.error};
   }
   const Output& out_;
@@ -190,8 +198,8 @@ void build_into(ByteSource& source, int count, const Output& out, LineObserver* 
   writer.flush();
   const std::string entries = table_bytes(table, count);
   if (entries.empty()) return;
-  const host::Transferred done = host::write_all_at(out.fd, 0, entries.data(), entries.size());
-  if (done.error != 0) throw HostRefusal{out.name, out.what, done.error};
+  const host::Transferred done = out.calls.write_all_at(out.fd, 0, entries.data(), entries.size());
+  if (done.error != 0) throw HostRefusal{out.name, out.what + " (pwrite)", done.error};
 }
 
 // Findings as the request wants them shown, each at its place as compilers
@@ -277,14 +285,14 @@ Target find_target(const BuildRequest& request, const host::PathFile& source) {
 }
 
 // Writes the image built in an unnamed file whole to a descriptor.
-void copy_whole(int from, int to, const std::string& name) {
+void copy_whole(host::FileCalls& calls, int from, int to, const std::string& name) {
   if (const int error = host::rewind(from); error != 0) throw HostRefusal{name, "cannot write", error};
   std::vector<char> block(block_size);
   for (;;) {
     const host::Transferred got = host::read_some(from, block.data(), block.size());
     if (got.error != 0) throw HostRefusal{name, "cannot write", got.error};
     if (got.bytes == 0) return;
-    const host::Transferred put = host::write_all(to, block.data(), got.bytes);
+    const host::Transferred put = calls.write_all(to, block.data(), got.bytes);
     if (put.error != 0) throw HostRefusal{name, "cannot write", put.error};
   }
 }
@@ -297,11 +305,11 @@ using Accept = std::function<bool()>;
 // piece where it goes: standard output or another descriptor (where that
 // descriptor writes: at the end of its file when it appends), a pipe, a
 // device.
-bool build_to_stream(ByteSource& source, int count, const Target& target, LineObserver* check,
-                     const Accept& accepted) {
+bool build_to_stream(host::FileCalls& calls, ByteSource& source, int count, const Target& target,
+                     LineObserver* check, const Accept& accepted) {
   const host::TemporaryFolder folder = host::temporary_folder();
   Descriptor image;
-  const Output out{create_kept(folder, image), shown_folder(folder),
+  const Output out{calls, create_kept(folder, image), shown_folder(folder),
                    "cannot keep the help file for " + target.name, target.name};
   build_into(source, count, out, check);
   if (!accepted()) return false;
@@ -313,9 +321,9 @@ bool build_to_stream(ByteSource& source, int count, const Target& target, LineOb
     opened.take(device.fd);
     to = device.fd;
   }
-  copy_whole(image.get(), to, target.name);
-  const int error = target.kind == Target::Kind::stream ? opened.close() : host::close_descriptor(to);
-  if (error != 0) throw HostRefusal{target.name, "cannot write", error};
+  copy_whole(calls, image.get(), to, target.name);
+  const int error = calls.close_descriptor(target.kind == Target::Kind::stream ? opened.release() : to);
+  if (error != 0) throw HostRefusal{target.name, "cannot write (close)", error};
   return true;
 }
 
@@ -323,11 +331,12 @@ bool build_to_stream(ByteSource& source, int count, const Target& target, LineOb
 // on any failure or signal until it has been renamed into place.
 class FileBeside {
  public:
-  FileBeside(const Target& target, const std::string& folder, const std::string& last) {
+  FileBeside(host::FileCalls& calls, const Target& target, const std::string& folder, const std::string& last)
+      : calls_(calls) {
     const host::Opened held = host::open_folder(folder);
     if (held.error != 0) throw HostRefusal{target.name, "cannot create", held.error};
     folder_.take(held.fd);
-    const host::Opened created = host::create_beside(folder_.get(), last, temporary_);
+    const host::Opened created = calls_.create_beside(folder_.get(), last, temporary_);
     const std::string shown = shown_name(folder.empty() ? "./" : folder);
     if (created.error == EEXIST) {
       throw Stop{shown + ": cannot make a temporary file beside " + shown_name(last) +
@@ -336,31 +345,41 @@ class FileBeside {
     }
     if (created.error != 0)
       throw HostRefusal{shown, "cannot make a temporary file beside " + shown_name(last), created.error};
-    fd_.take(created.fd);
+    fd_ = created.fd;
   }
   ~FileBeside() {
     if (!temporary_.empty()) discard();
   }
   FileBeside(const FileBeside&) = delete;
   FileBeside& operator=(const FileBeside&) = delete;
-  int fd() const { return fd_.get(); }
-  int folder() const { return folder_.get(); }
-  const std::string& temporary() const { return temporary_; }
-  int close() { return fd_.close(); }
-  // Renamed into place: no longer this object's to remove.
+  int fd() const { return fd_; }
+  // Closes it now: the host's error number of the close, or 0.
+  int close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd >= 0 ? calls_.close_descriptor(fd) : 0;
+  }
+  // Renames it over last, in its folder: then no longer this object's to remove.
+  int rename_over(const std::string& last) {
+    const int error = calls_.rename_over(folder_.get(), temporary_, last);
+    if (error == 0) placed();
+    return error;
+  }
+
+ private:
   void placed() {
     temporary_.clear();
     host::remove_on_signal(-1, "");
   }
   void discard() {
-    fd_.close();
-    host::remove_name(folder_.get(), temporary_);
+    close();
+    calls_.remove_name(folder_.get(), temporary_);
     placed();
   }
 
- private:
+  host::FileCalls& calls_;
   Descriptor folder_;
-  Descriptor fd_;
+  int fd_ = -1;
   std::string temporary_;
 };
 
@@ -375,48 +394,54 @@ std::string sticky_reason(const host::PathFile& there, const std::string& folder
 // renamed over it; on any failure or signal, or when it is not accepted,
 // the temporary file goes. It keeps the old file's owner and group where
 // the host allows it, and its permissions.
-bool build_in_place(ByteSource& source, int count, const Target& target, LineObserver* check,
-                    const Accept& accepted) {
+bool build_in_place(host::FileCalls& calls, ByteSource& source, int count, const Target& target,
+                    LineObserver* check, const Accept& accepted) {
   const std::string folder = host::folder_of(target.path);
   const std::string last = host::last_part_of(target.path);
-  FileBeside beside(target, folder, last);
+  FileBeside beside(calls, target, folder, last);
   const bool exists = target.there.error == 0;
   if (exists) {
     const host::PathFile made = host::describe_descriptor(beside.fd());
     if (made.owner != target.there.owner || made.group != target.there.group) {
       // Where the host refuses (an ordinary user rebuilding another's
       // file), the new file is this user's, with the old permissions.
-      const int error = host::set_owner(beside.fd(), target.there.owner, target.there.group);
-      if (error != 0 && error != EPERM) throw HostRefusal{target.name, "cannot create", error};
+      const int error = calls.set_owner(beside.fd(), target.there.owner, target.there.group);
+      if (error != 0 && error != EPERM) throw HostRefusal{target.name, "cannot create (fchown)", error};
     }
     // After the owner, which may clear the set-ID bits.
-    if (const int error = host::set_mode(beside.fd(), target.there.mode); error != 0)
-      throw HostRefusal{target.name, "cannot create", error};
+    if (const int error = calls.set_mode(beside.fd(), target.there.mode); error != 0)
+      throw HostRefusal{target.name, "cannot create (fchmod)", error};
   }
-  build_into(source, count, Output{beside.fd(), target.name, "cannot write", std::nullopt}, check);
+  build_into(source, count, Output{calls, beside.fd(), target.name, "cannot write", std::nullopt}, check);
   if (!accepted()) return false;
-  if (const int error = host::sync_to_disk(beside.fd()); error != 0)
-    throw HostRefusal{target.name, "cannot write", error};
-  if (const int error = beside.close(); error != 0) throw HostRefusal{target.name, "cannot write", error};
-  if (const int error = host::rename_over(beside.folder(), beside.temporary(), last); error != 0) {
+  if (const int error = calls.sync_to_disk(beside.fd()); error != 0)
+    throw HostRefusal{target.name, "cannot write (fsync)", error};
+  if (const int error = beside.close(); error != 0)
+    throw HostRefusal{target.name, "cannot write (close)", error};
+  if (const int error = beside.rename_over(last); error != 0) {
     const std::string why = error == EPERM && exists ? sticky_reason(target.there, folder) : "";
     throw HostRefusal{target.name, "cannot replace", error, why};
   }
-  beside.placed();
   return true;
 }
 
-bool build_to(ByteSource& source, int count, const Target& target, LineObserver* check,
-              const Accept& accepted) {
-  return target.kind == Target::Kind::replaced ? build_in_place(source, count, target, check, accepted)
-                                               : build_to_stream(source, count, target, check, accepted);
+// The help file's calls go through calls.
+struct Writing {
+  host::FileCalls& calls;
+  const Target& target;
+};
+
+bool build_to(const Writing& to, ByteSource& source, int count, LineObserver* check, const Accept& accepted) {
+  return to.target.kind == Target::Kind::replaced
+             ? build_in_place(to.calls, source, count, to.target, check, accepted)
+             : build_to_stream(to.calls, source, count, to.target, check, accepted);
 }
 
 // The build with the check made in the same reading of the source: the
 // findings are shown once the help file is complete and before it goes
 // out, and an error among them stops it.
-int check_while_building(ByteSource& source, std::optional<std::uint64_t> size, int count,
-                         const Target& target, const BuildRequest& request, const std::string& name) {
+int check_while_building(ByteSource& source, std::optional<std::uint64_t> size, int count, const Writing& to,
+                         const BuildRequest& request, const std::string& name) {
   SourceCheckPass pass(source, size, count, name, request.encoding);
   std::optional<SourceSummary> summary;
   const Accept accepted = [&] {
@@ -426,7 +451,7 @@ int check_while_building(ByteSource& source, std::optional<std::uint64_t> size, 
   };
   bool done = false;
   try {
-    done = build_to(pass.source(), count, target, &pass, accepted);
+    done = build_to(to, pass.source(), count, &pass, accepted);
   } catch (const RunFailure&) {
     // What stops the build (a line too long, an entry past what an offset
     // reaches) is an error of the check, told where it stands.
@@ -476,7 +501,7 @@ class UncheckedReading {
   const std::string& name_;
 };
 
-int run(const BuildRequest& request) {
+int run(const BuildRequest& request, host::FileCalls& calls) {
   host::remove_on_signal(-1, "");
   const bool from_standard_input = request.source == "-";
   const std::string name = source_name(request.source);
@@ -495,6 +520,7 @@ int run(const BuildRequest& request) {
   if (request.input_closed && host::describe_descriptor(STDIN_FILENO).identity == described.identity)
     throw HostRefusal{name, "cannot read", EBADF};
   const Target target = find_target(request, described);
+  const Writing to{calls, target};
   // A named regular file has a known size and can be read again from its
   // start; standard input is read once from where it stands, so when it is
   // read twice (without the count given) it is kept for the build.
@@ -506,7 +532,7 @@ int run(const BuildRequest& request) {
       rereadable ? std::optional<std::uint64_t>(described.size) : std::nullopt;
   // With the count given, one reading of the source serves the check and
   // the build.
-  if (request.check && count) return check_while_building(from_host, size, *count, target, request, name);
+  if (request.check && count) return check_while_building(from_host, size, *count, to, request, name);
   if (request.verbose && !request.check)
     say("note: -v shows the check's summary, and --no-check makes no check");
   // Without it, the check (or the count of messages) reads first.
@@ -544,8 +570,7 @@ int run(const BuildRequest& request) {
     UncheckedReading reading(raw, size, count, name, request.encoding);
     const Accept encoded = [&] { return !reading.told(); };
     bool done = false;
-    if (!reading.read(
-            [&] { done = build_to(reading.source(), *count, target, reading.observer(), encoded); }))
+    if (!reading.read([&] { done = build_to(to, reading.source(), *count, reading.observer(), encoded); }))
       return not_built;
     return done ? built : not_built;
   }
@@ -553,7 +578,7 @@ int run(const BuildRequest& request) {
   // Read without the check, the source is known to be well encoded only
   // once the build has read it.
   const Accept encoded = [&] { return encoded_well(read, request, name); };
-  if (!build_to(read.bytes(), *count, target, nullptr, encoded)) return not_built;
+  if (!build_to(to, read.bytes(), *count, nullptr, encoded)) return not_built;
   if (request.verbose && summary) say(format_summary(name, *summary));
   return built;
 }
@@ -569,10 +594,10 @@ std::string default_output(const std::string& source) {
   return (has_extension ? source.substr(0, dot) : source) + ".hlp";
 }
 
-int run_build(const BuildRequest& request) {
+int run_build(const BuildRequest& request, host::FileCalls& calls) {
   const std::string name = source_name(request.source);
   try {
-    return run(request);
+    return run(request, calls);
   } catch (const HostRefusal& refused) {
     say(shown_name(refused.name) + ": " + refused.what + ": " + std::strerror(refused.error) + refused.why);
   } catch (const Stop& stop) {

@@ -100,10 +100,11 @@ constexpr int default_record_bytes = 128;
 // The operations on an open host file, each raising the failure its
 // refusal means; a file the disk is full for, or whose close failed, is
 // given up first. A read or write that waits follows the interruptions.
+// Writes, the cut and the close are made through the calls given.
 class HostDescriptor {
  public:
-  HostDescriptor(host::HostFile file, host::Interruptions* interruptions)
-      : file_(file), interruptions_(interruptions) {}
+  HostDescriptor(host::HostFile file, host::Interruptions* interruptions, host::FileCalls& calls)
+      : file_(file), interruptions_(interruptions), calls_(calls) {}
   HostDescriptor(const HostDescriptor&) = delete;
   HostDescriptor& operator=(const HostDescriptor&) = delete;
   ~HostDescriptor() { give_up(); }
@@ -119,7 +120,7 @@ class HostDescriptor {
   // Writes all bytes; when the disk takes fewer, what it took stays and the
   // file is given up before "Disk full" is raised.
   void write_all(const void* data, std::size_t size) {
-    const host::Transferred written = host::write_all(file_.fd, data, size, interruptions_);
+    const host::Transferred written = calls_.write_all(file_.fd, data, size, interruptions_);
     if (written.error == 0) return;
     const Failure failure = failure_for_errno(FileOperation::write, written.error);
     if (failure == Failure::disk_full) give_up();
@@ -131,12 +132,12 @@ class HostDescriptor {
   void write_at(long long position, const void* data, std::size_t size) const {
     if (position < 0) raise_failure(Failure::bad_record_number);
     const host::Transferred written =
-        host::write_all_at(file_.fd, static_cast<off_t>(position), data, size, interruptions_);
+        calls_.write_all_at(file_.fd, static_cast<off_t>(position), data, size, interruptions_);
     if (written.error != 0) raise_failure(failure_for_errno(FileOperation::write_record, written.error));
   }
 
   void cut() const {
-    if (const int err = host::cut(file_.fd); err != 0) {
+    if (const int err = calls_.cut(file_.fd); err != 0) {
       raise_failure(failure_for_errno(FileOperation::write, err));
     }
   }
@@ -145,19 +146,20 @@ class HostDescriptor {
     if (file_.fd < 0) return;
     const int fd = file_.fd;
     file_.fd = -1;
-    if (const int err = host::close_descriptor(fd); err != 0) {
+    if (const int err = calls_.close_descriptor(fd); err != 0) {
       raise_failure(failure_for_errno(FileOperation::close, err));
     }
   }
 
   void give_up() {
-    if (file_.fd >= 0) host::close_descriptor(file_.fd);
+    if (file_.fd >= 0) calls_.close_descriptor(file_.fd);
     file_.fd = -1;
   }
 
  private:
   host::HostFile file_;
   host::Interruptions* interruptions_;
+  host::FileCalls& calls_;
 };
 
 // A regular file. Reads go through a large buffer (the reader's); writes are
@@ -165,8 +167,9 @@ class HostDescriptor {
 // 0 just before its first block goes out, or at its close.
 class DiskFile final : public OpenFile {
  public:
-  DiskFile(host::HostFile file, OpenPurpose purpose, int record_length, host::Interruptions* interruptions)
-      : host_(file, interruptions),
+  DiskFile(host::HostFile file, OpenPurpose purpose, int record_length, host::Interruptions* interruptions,
+           host::FileCalls& calls)
+      : host_(file, interruptions, calls),
         cut_pending_(purpose == OpenPurpose::write),
         record_length_(record_length) {}
 
@@ -245,8 +248,9 @@ class DiskFile final : public OpenFile {
 // input ends when no byte comes for a second.
 class CharDeviceFile final : public OpenFile {
  public:
-  CharDeviceFile(host::HostFile file, host::Interruptions* interruptions)
-      : host_(file, interruptions), raw_(file.terminal ? host::RawTerminal::enter(file.fd) : std::nullopt) {}
+  CharDeviceFile(host::HostFile file, host::Interruptions* interruptions, host::FileCalls& calls)
+      : host_(file, interruptions, calls),
+        raw_(file.terminal ? host::RawTerminal::enter(file.fd) : std::nullopt) {}
 
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
     return host_.read_some(buffer, std::min<std::size_t>(size, 1));
@@ -289,7 +293,7 @@ std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose pu
                                          std::optional<int> record_length,
                                          std::span<const host::FileIdentity> open_identities,
                                          std::optional<host::FileIdentity> expected,
-                                         host::Interruptions* interruptions) {
+                                         host::Interruptions* interruptions, host::FileCalls& calls) {
   host::HostFile file;
   switch (purpose) {
     case OpenPurpose::read: file = open_for_reading(path, interruptions); break;
@@ -298,10 +302,10 @@ std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose pu
   }
   std::unique_ptr<OpenFile> opened;
   if (file.char_device) {
-    opened = std::make_unique<CharDeviceFile>(file, interruptions);
+    opened = std::make_unique<CharDeviceFile>(file, interruptions, calls);
   } else {
     opened = std::make_unique<DiskFile>(file, purpose, record_length.value_or(default_record_bytes),
-                                        interruptions);
+                                        interruptions, calls);
   }
   opened->set_identity(file.identity);
   return opened;
