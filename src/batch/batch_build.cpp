@@ -20,6 +20,7 @@
 #include "host/batch_files.h"
 #include "host/file_calls.h"
 #include "host/host_file.h"
+#include "host/owned_descriptor.h"
 #include "host/standard_streams.h"
 
 namespace quillix {
@@ -53,34 +54,6 @@ struct Stop {
 // A message without a place in the source, under the program's name.
 void say(const std::string& text) { host::write_standard_error("quillix-build: " + text + "\n"); }
 
-// A descriptor the run opened, closed when it goes (-1 for none).
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() { close(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  void take(int fd) {
-    close();
-    fd_ = fd;
-  }
-  // Closes it now: the host's error number of the close, or 0.
-  int close() {
-    const int fd = release();
-    return fd >= 0 ? host::close_descriptor(fd) : 0;
-  }
-  // No longer this object's to close: the descriptor, for whoever closes it.
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
-
 // The source as it is read: from a host descriptor in large blocks.
 class HostSource final : public ByteSource {
  public:
@@ -107,10 +80,10 @@ std::string shown_folder(const host::TemporaryFolder& folder) {
 }
 
 // A file without a name in the temporary folder, for what is kept.
-int create_kept(const host::TemporaryFolder& folder, Descriptor& into) {
+int create_kept(const host::TemporaryFolder& folder, host::OwnedDescriptor& into) {
   const host::Opened made = host::create_unnamed(folder.path);
   if (made.error != 0) throw HostRefusal{shown_folder(folder), "cannot make a temporary file", made.error};
-  into.take(made.fd);
+  into = host::OwnedDescriptor(made.fd);
   return made.fd;
 }
 
@@ -308,17 +281,17 @@ using Accept = std::function<bool()>;
 bool build_to_stream(host::FileCalls& calls, ByteSource& source, int count, const Target& target,
                      LineObserver* check, const Accept& accepted) {
   const host::TemporaryFolder folder = host::temporary_folder();
-  Descriptor image;
+  host::OwnedDescriptor image;
   const Output out{calls, create_kept(folder, image), shown_folder(folder),
                    "cannot keep the help file for " + target.name, target.name};
   build_into(source, count, out, check);
   if (!accepted()) return false;
-  Descriptor opened;
+  host::OwnedDescriptor opened;
   int to = target.descriptor;
   if (target.kind == Target::Kind::stream) {
     const host::Opened device = host::open_to_write_out(target.path, target.appends);
     if (device.error != 0) throw HostRefusal{target.name, "cannot open", device.error};
-    opened.take(device.fd);
+    opened = host::OwnedDescriptor(device.fd);
     to = device.fd;
   }
   copy_whole(calls, image.get(), to, target.name);
@@ -335,7 +308,7 @@ class FileBeside {
       : calls_(calls) {
     const host::Opened held = host::open_folder(folder);
     if (held.error != 0) throw HostRefusal{target.name, "cannot create", held.error};
-    folder_.take(held.fd);
+    folder_ = host::OwnedDescriptor(held.fd);
     const host::Opened created = calls_.create_beside(folder_.get(), last, temporary_);
     const std::string shown = shown_name(folder.empty() ? "./" : folder);
     if (created.error == EEXIST) {
@@ -345,20 +318,16 @@ class FileBeside {
     }
     if (created.error != 0)
       throw HostRefusal{shown, "cannot make a temporary file beside " + shown_name(last), created.error};
-    fd_ = created.fd;
+    fd_ = host::OwnedDescriptor(created.fd);
   }
   ~FileBeside() {
     if (!temporary_.empty()) discard();
   }
   FileBeside(const FileBeside&) = delete;
   FileBeside& operator=(const FileBeside&) = delete;
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   // Closes it now: the host's error number of the close, or 0.
-  int close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd >= 0 ? calls_.close_descriptor(fd) : 0;
-  }
+  int close() { return fd_.open() ? calls_.close_descriptor(fd_.release()) : 0; }
   // Renames it over last, in its folder: then no longer this object's to remove.
   int rename_over(const std::string& last) {
     const int error = calls_.rename_over(folder_.get(), temporary_, last);
@@ -378,8 +347,8 @@ class FileBeside {
   }
 
   host::FileCalls& calls_;
-  Descriptor folder_;
-  int fd_ = -1;
+  host::OwnedDescriptor folder_;
+  host::OwnedDescriptor fd_;
   std::string temporary_;
 };
 
@@ -506,11 +475,11 @@ int run(const BuildRequest& request, host::FileCalls& calls) {
   const bool from_standard_input = request.source == "-";
   const std::string name = source_name(request.source);
   if (from_standard_input && request.input_closed) throw HostRefusal{name, "cannot read", EBADF};
-  Descriptor opened;
+  host::OwnedDescriptor opened;
   if (!from_standard_input) {
     const host::Opened source = host::open_path(request.source, host::Access::read);
     if (source.error != 0) throw HostRefusal{name, "cannot open", source.error};
-    opened.take(source.fd);
+    opened = host::OwnedDescriptor(source.fd);
   }
   const int source_fd = from_standard_input ? 0 : opened.get();
   const host::PathFile described = host::describe_descriptor(source_fd);
@@ -539,7 +508,7 @@ int run(const BuildRequest& request, host::FileCalls& calls) {
   std::optional<HostSource> from_copy;
   std::optional<SourceSummary> summary;
   const host::TemporaryFolder folder = host::temporary_folder();
-  Descriptor kept;
+  host::OwnedDescriptor kept;
   if (!count) {
     std::optional<KeptSource> keeping;
     ByteSource* raw = &from_host;

@@ -6,6 +6,7 @@
 
 #include "failure/run_failure.h"
 #include "files/host_refusals.h"
+#include "host/owned_descriptor.h"
 #include "host/raw_mode.h"
 
 namespace quillix {
@@ -103,16 +104,16 @@ constexpr int default_record_bytes = 128;
 // Writes, the cut and the close are made through the calls given.
 class HostDescriptor {
  public:
-  HostDescriptor(host::HostFile file, host::Interruptions* interruptions, host::FileCalls& calls)
-      : file_(file), interruptions_(interruptions), calls_(calls) {}
+  HostDescriptor(const host::HostFile& file, host::Interruptions* interruptions, host::FileCalls& calls)
+      : fd_(file.fd), interruptions_(interruptions), calls_(calls) {}
   HostDescriptor(const HostDescriptor&) = delete;
   HostDescriptor& operator=(const HostDescriptor&) = delete;
   ~HostDescriptor() { give_up(); }
 
-  bool open() const { return file_.fd >= 0; }
+  bool open() const { return fd_.open(); }
 
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) const {
-    const host::Transferred read = host::read_some(file_.fd, buffer, size, interruptions_);
+    const host::Transferred read = host::read_some(fd_.get(), buffer, size, interruptions_);
     if (read.error != 0) raise_failure(failure_for_errno(FileOperation::read, read.error));
     return read.bytes;
   }
@@ -120,7 +121,7 @@ class HostDescriptor {
   // Writes all bytes; when the disk takes fewer, what it took stays and the
   // file is given up before "Disk full" is raised.
   void write_all(const void* data, std::size_t size) {
-    const host::Transferred written = calls_.write_all(file_.fd, data, size, interruptions_);
+    const host::Transferred written = calls_.write_all(fd_.get(), data, size, interruptions_);
     if (written.error == 0) return;
     const Failure failure = failure_for_errno(FileOperation::write, written.error);
     if (failure == Failure::disk_full) give_up();
@@ -132,32 +133,29 @@ class HostDescriptor {
   void write_at(long long position, const void* data, std::size_t size) const {
     if (position < 0) raise_failure(Failure::bad_record_number);
     const host::Transferred written =
-        calls_.write_all_at(file_.fd, static_cast<off_t>(position), data, size, interruptions_);
+        calls_.write_all_at(fd_.get(), static_cast<off_t>(position), data, size, interruptions_);
     if (written.error != 0) raise_failure(failure_for_errno(FileOperation::write_record, written.error));
   }
 
   void cut() const {
-    if (const int err = calls_.cut(file_.fd); err != 0) {
+    if (const int err = calls_.cut(fd_.get()); err != 0) {
       raise_failure(failure_for_errno(FileOperation::write, err));
     }
   }
 
   void close() {
-    if (file_.fd < 0) return;
-    const int fd = file_.fd;
-    file_.fd = -1;
-    if (const int err = calls_.close_descriptor(fd); err != 0) {
+    if (!fd_.open()) return;
+    if (const int err = calls_.close_descriptor(fd_.release()); err != 0) {
       raise_failure(failure_for_errno(FileOperation::close, err));
     }
   }
 
   void give_up() {
-    if (file_.fd >= 0) calls_.close_descriptor(file_.fd);
-    file_.fd = -1;
+    if (fd_.open()) calls_.close_descriptor(fd_.release());
   }
 
  private:
-  host::HostFile file_;
+  host::OwnedDescriptor fd_;
   host::Interruptions* interruptions_;
   host::FileCalls& calls_;
 };
