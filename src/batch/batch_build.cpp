@@ -18,7 +18,9 @@
 #include "format/source_encoding.h"
 #include "format/source_reader.h"
 #include "host/batch_files.h"
+#include "host/file_calls.h"
 #include "host/host_file.h"
+#include "host/owned_descriptor.h"
 #include "host/standard_streams.h"
 
 namespace quillix {
@@ -52,29 +54,6 @@ struct Stop {
 // A message without a place in the source, under the program's name.
 void say(const std::string& text) { host::write_standard_error("quillix-build: " + text + "\n"); }
 
-// A descriptor the run opened, closed when it goes (-1 for none).
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() { close(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  void take(int fd) {
-    close();
-    fd_ = fd;
-  }
-  // Closes it now: the host's error number of the close, or 0.
-  int close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd >= 0 ? host::close_descriptor(fd) : 0;
-  }
-
- private:
-  int fd_;
-};
-
 // The source as it is read: from a host descriptor in large blocks.
 class HostSource final : public ByteSource {
  public:
@@ -101,10 +80,10 @@ std::string shown_folder(const host::TemporaryFolder& folder) {
 }
 
 // A file without a name in the temporary folder, for what is kept.
-int create_kept(const host::TemporaryFolder& folder, Descriptor& into) {
+int create_kept(const host::TemporaryFolder& folder, host::OwnedDescriptor& into) {
   const host::Opened made = host::create_unnamed(folder.path);
   if (made.error != 0) throw HostRefusal{shown_folder(folder), "cannot make a temporary file", made.error};
-  into.take(made.fd);
+  into = host::OwnedDescriptor(made.fd);
   return made.fd;
 }
 
@@ -137,8 +116,10 @@ class KeptSource final : public ByteSource {
   std::uint64_t kept_ = 0;
 };
 
-// Where the help file's bytes go, and what a refusal there names.
+// Where the help file's bytes go, through which calls, and what a refusal
+// there names.
 struct Output {
+  host::FileCalls& calls;
   int fd;
   std::string name;                 // a refusal names this
   std::string what;                 // what could not be done there
@@ -170,7 +151,7 @@ class BlockWriter {
 
  private:
   void put(std::string_view bytes) {
-    const host::Transferred done = host::write_all(out_.fd, bytes.data(), bytes.size());
+    const host::Transferred done = out_.calls.write_all(out_.fd, bytes.data(), bytes.size());
     if (done.error != 0) throw HostRefusal{out_.name, out_.what, done.error};
   }
   const Output& out_;
@@ -190,8 +171,8 @@ void build_into(ByteSource& source, int count, const Output& out, LineObserver* 
   writer.flush();
   const std::string entries = table_bytes(table, count);
   if (entries.empty()) return;
-  const host::Transferred done = host::write_all_at(out.fd, 0, entries.data(), entries.size());
-  if (done.error != 0) throw HostRefusal{out.name, out.what, done.error};
+  const host::Transferred done = out.calls.write_all_at(out.fd, 0, entries.data(), entries.size());
+  if (done.error != 0) throw HostRefusal{out.name, out.what + " (pwrite)", done.error};
 }
 
 // Findings as the request wants them shown, each at its place as compilers
@@ -277,14 +258,14 @@ Target find_target(const BuildRequest& request, const host::PathFile& source) {
 }
 
 // Writes the image built in an unnamed file whole to a descriptor.
-void copy_whole(int from, int to, const std::string& name) {
+void copy_whole(host::FileCalls& calls, int from, int to, const std::string& name) {
   if (const int error = host::rewind(from); error != 0) throw HostRefusal{name, "cannot write", error};
   std::vector<char> block(block_size);
   for (;;) {
     const host::Transferred got = host::read_some(from, block.data(), block.size());
     if (got.error != 0) throw HostRefusal{name, "cannot write", got.error};
     if (got.bytes == 0) return;
-    const host::Transferred put = host::write_all(to, block.data(), got.bytes);
+    const host::Transferred put = calls.write_all(to, block.data(), got.bytes);
     if (put.error != 0) throw HostRefusal{name, "cannot write", put.error};
   }
 }
@@ -297,25 +278,25 @@ using Accept = std::function<bool()>;
 // piece where it goes: standard output or another descriptor (where that
 // descriptor writes: at the end of its file when it appends), a pipe, a
 // device.
-bool build_to_stream(ByteSource& source, int count, const Target& target, LineObserver* check,
-                     const Accept& accepted) {
+bool build_to_stream(host::FileCalls& calls, ByteSource& source, int count, const Target& target,
+                     LineObserver* check, const Accept& accepted) {
   const host::TemporaryFolder folder = host::temporary_folder();
-  Descriptor image;
-  const Output out{create_kept(folder, image), shown_folder(folder),
+  host::OwnedDescriptor image;
+  const Output out{calls, create_kept(folder, image), shown_folder(folder),
                    "cannot keep the help file for " + target.name, target.name};
   build_into(source, count, out, check);
   if (!accepted()) return false;
-  Descriptor opened;
+  host::OwnedDescriptor opened;
   int to = target.descriptor;
   if (target.kind == Target::Kind::stream) {
     const host::Opened device = host::open_to_write_out(target.path, target.appends);
     if (device.error != 0) throw HostRefusal{target.name, "cannot open", device.error};
-    opened.take(device.fd);
+    opened = host::OwnedDescriptor(device.fd);
     to = device.fd;
   }
-  copy_whole(image.get(), to, target.name);
-  const int error = target.kind == Target::Kind::stream ? opened.close() : host::close_descriptor(to);
-  if (error != 0) throw HostRefusal{target.name, "cannot write", error};
+  copy_whole(calls, image.get(), to, target.name);
+  const int error = calls.close_descriptor(target.kind == Target::Kind::stream ? opened.release() : to);
+  if (error != 0) throw HostRefusal{target.name, "cannot write (close)", error};
   return true;
 }
 
@@ -323,11 +304,12 @@ bool build_to_stream(ByteSource& source, int count, const Target& target, LineOb
 // on any failure or signal until it has been renamed into place.
 class FileBeside {
  public:
-  FileBeside(const Target& target, const std::string& folder, const std::string& last) {
+  FileBeside(host::FileCalls& calls, const Target& target, const std::string& folder, const std::string& last)
+      : calls_(calls) {
     const host::Opened held = host::open_folder(folder);
     if (held.error != 0) throw HostRefusal{target.name, "cannot create", held.error};
-    folder_.take(held.fd);
-    const host::Opened created = host::create_beside(folder_.get(), last, temporary_);
+    folder_ = host::OwnedDescriptor(held.fd);
+    const host::Opened created = calls_.create_beside(folder_.get(), last, temporary_);
     const std::string shown = shown_name(folder.empty() ? "./" : folder);
     if (created.error == EEXIST) {
       throw Stop{shown + ": cannot make a temporary file beside " + shown_name(last) +
@@ -336,7 +318,7 @@ class FileBeside {
     }
     if (created.error != 0)
       throw HostRefusal{shown, "cannot make a temporary file beside " + shown_name(last), created.error};
-    fd_.take(created.fd);
+    fd_ = host::OwnedDescriptor(created.fd);
   }
   ~FileBeside() {
     if (!temporary_.empty()) discard();
@@ -344,23 +326,29 @@ class FileBeside {
   FileBeside(const FileBeside&) = delete;
   FileBeside& operator=(const FileBeside&) = delete;
   int fd() const { return fd_.get(); }
-  int folder() const { return folder_.get(); }
-  const std::string& temporary() const { return temporary_; }
-  int close() { return fd_.close(); }
-  // Renamed into place: no longer this object's to remove.
+  // Closes it now: the host's error number of the close, or 0.
+  int close() { return fd_.open() ? calls_.close_descriptor(fd_.release()) : 0; }
+  // Renames it over last, in its folder: then no longer this object's to remove.
+  int rename_over(const std::string& last) {
+    const int error = calls_.rename_over(folder_.get(), temporary_, last);
+    if (error == 0) placed();
+    return error;
+  }
+
+ private:
   void placed() {
     temporary_.clear();
     host::remove_on_signal(-1, "");
   }
   void discard() {
-    fd_.close();
-    host::remove_name(folder_.get(), temporary_);
+    close();
+    calls_.remove_name(folder_.get(), temporary_);
     placed();
   }
 
- private:
-  Descriptor folder_;
-  Descriptor fd_;
+  host::FileCalls& calls_;
+  host::OwnedDescriptor folder_;
+  host::OwnedDescriptor fd_;
   std::string temporary_;
 };
 
@@ -375,48 +363,54 @@ std::string sticky_reason(const host::PathFile& there, const std::string& folder
 // renamed over it; on any failure or signal, or when it is not accepted,
 // the temporary file goes. It keeps the old file's owner and group where
 // the host allows it, and its permissions.
-bool build_in_place(ByteSource& source, int count, const Target& target, LineObserver* check,
-                    const Accept& accepted) {
+bool build_in_place(host::FileCalls& calls, ByteSource& source, int count, const Target& target,
+                    LineObserver* check, const Accept& accepted) {
   const std::string folder = host::folder_of(target.path);
   const std::string last = host::last_part_of(target.path);
-  FileBeside beside(target, folder, last);
+  FileBeside beside(calls, target, folder, last);
   const bool exists = target.there.error == 0;
   if (exists) {
     const host::PathFile made = host::describe_descriptor(beside.fd());
     if (made.owner != target.there.owner || made.group != target.there.group) {
       // Where the host refuses (an ordinary user rebuilding another's
       // file), the new file is this user's, with the old permissions.
-      const int error = host::set_owner(beside.fd(), target.there.owner, target.there.group);
-      if (error != 0 && error != EPERM) throw HostRefusal{target.name, "cannot create", error};
+      const int error = calls.set_owner(beside.fd(), target.there.owner, target.there.group);
+      if (error != 0 && error != EPERM) throw HostRefusal{target.name, "cannot create (fchown)", error};
     }
     // After the owner, which may clear the set-ID bits.
-    if (const int error = host::set_mode(beside.fd(), target.there.mode); error != 0)
-      throw HostRefusal{target.name, "cannot create", error};
+    if (const int error = calls.set_mode(beside.fd(), target.there.mode); error != 0)
+      throw HostRefusal{target.name, "cannot create (fchmod)", error};
   }
-  build_into(source, count, Output{beside.fd(), target.name, "cannot write", std::nullopt}, check);
+  build_into(source, count, Output{calls, beside.fd(), target.name, "cannot write", std::nullopt}, check);
   if (!accepted()) return false;
-  if (const int error = host::sync_to_disk(beside.fd()); error != 0)
-    throw HostRefusal{target.name, "cannot write", error};
-  if (const int error = beside.close(); error != 0) throw HostRefusal{target.name, "cannot write", error};
-  if (const int error = host::rename_over(beside.folder(), beside.temporary(), last); error != 0) {
+  if (const int error = calls.sync_to_disk(beside.fd()); error != 0)
+    throw HostRefusal{target.name, "cannot write (fsync)", error};
+  if (const int error = beside.close(); error != 0)
+    throw HostRefusal{target.name, "cannot write (close)", error};
+  if (const int error = beside.rename_over(last); error != 0) {
     const std::string why = error == EPERM && exists ? sticky_reason(target.there, folder) : "";
     throw HostRefusal{target.name, "cannot replace", error, why};
   }
-  beside.placed();
   return true;
 }
 
-bool build_to(ByteSource& source, int count, const Target& target, LineObserver* check,
-              const Accept& accepted) {
-  return target.kind == Target::Kind::replaced ? build_in_place(source, count, target, check, accepted)
-                                               : build_to_stream(source, count, target, check, accepted);
+// The help file's calls go through calls.
+struct Writing {
+  host::FileCalls& calls;
+  const Target& target;
+};
+
+bool build_to(const Writing& to, ByteSource& source, int count, LineObserver* check, const Accept& accepted) {
+  return to.target.kind == Target::Kind::replaced
+             ? build_in_place(to.calls, source, count, to.target, check, accepted)
+             : build_to_stream(to.calls, source, count, to.target, check, accepted);
 }
 
 // The build with the check made in the same reading of the source: the
 // findings are shown once the help file is complete and before it goes
 // out, and an error among them stops it.
-int check_while_building(ByteSource& source, std::optional<std::uint64_t> size, int count,
-                         const Target& target, const BuildRequest& request, const std::string& name) {
+int check_while_building(ByteSource& source, std::optional<std::uint64_t> size, int count, const Writing& to,
+                         const BuildRequest& request, const std::string& name) {
   SourceCheckPass pass(source, size, count, name, request.encoding);
   std::optional<SourceSummary> summary;
   const Accept accepted = [&] {
@@ -426,7 +420,7 @@ int check_while_building(ByteSource& source, std::optional<std::uint64_t> size, 
   };
   bool done = false;
   try {
-    done = build_to(pass.source(), count, target, &pass, accepted);
+    done = build_to(to, pass.source(), count, &pass, accepted);
   } catch (const RunFailure&) {
     // What stops the build (a line too long, an entry past what an offset
     // reaches) is an error of the check, told where it stands.
@@ -476,16 +470,16 @@ class UncheckedReading {
   const std::string& name_;
 };
 
-int run(const BuildRequest& request) {
+int run(const BuildRequest& request, host::FileCalls& calls) {
   host::remove_on_signal(-1, "");
   const bool from_standard_input = request.source == "-";
   const std::string name = source_name(request.source);
   if (from_standard_input && request.input_closed) throw HostRefusal{name, "cannot read", EBADF};
-  Descriptor opened;
+  host::OwnedDescriptor opened;
   if (!from_standard_input) {
     const host::Opened source = host::open_path(request.source, host::Access::read);
     if (source.error != 0) throw HostRefusal{name, "cannot open", source.error};
-    opened.take(source.fd);
+    opened = host::OwnedDescriptor(source.fd);
   }
   const int source_fd = from_standard_input ? 0 : opened.get();
   const host::PathFile described = host::describe_descriptor(source_fd);
@@ -495,6 +489,7 @@ int run(const BuildRequest& request) {
   if (request.input_closed && host::describe_descriptor(STDIN_FILENO).identity == described.identity)
     throw HostRefusal{name, "cannot read", EBADF};
   const Target target = find_target(request, described);
+  const Writing to{calls, target};
   // A named regular file has a known size and can be read again from its
   // start; standard input is read once from where it stands, so when it is
   // read twice (without the count given) it is kept for the build.
@@ -506,14 +501,14 @@ int run(const BuildRequest& request) {
       rereadable ? std::optional<std::uint64_t>(described.size) : std::nullopt;
   // With the count given, one reading of the source serves the check and
   // the build.
-  if (request.check && count) return check_while_building(from_host, size, *count, target, request, name);
+  if (request.check && count) return check_while_building(from_host, size, *count, to, request, name);
   if (request.verbose && !request.check)
     say("note: -v shows the check's summary, and --no-check makes no check");
   // Without it, the check (or the count of messages) reads first.
   std::optional<HostSource> from_copy;
   std::optional<SourceSummary> summary;
   const host::TemporaryFolder folder = host::temporary_folder();
-  Descriptor kept;
+  host::OwnedDescriptor kept;
   if (!count) {
     std::optional<KeptSource> keeping;
     ByteSource* raw = &from_host;
@@ -544,8 +539,7 @@ int run(const BuildRequest& request) {
     UncheckedReading reading(raw, size, count, name, request.encoding);
     const Accept encoded = [&] { return !reading.told(); };
     bool done = false;
-    if (!reading.read(
-            [&] { done = build_to(reading.source(), *count, target, reading.observer(), encoded); }))
+    if (!reading.read([&] { done = build_to(to, reading.source(), *count, reading.observer(), encoded); }))
       return not_built;
     return done ? built : not_built;
   }
@@ -553,7 +547,7 @@ int run(const BuildRequest& request) {
   // Read without the check, the source is known to be well encoded only
   // once the build has read it.
   const Accept encoded = [&] { return encoded_well(read, request, name); };
-  if (!build_to(read.bytes(), *count, target, nullptr, encoded)) return not_built;
+  if (!build_to(to, read.bytes(), *count, nullptr, encoded)) return not_built;
   if (request.verbose && summary) say(format_summary(name, *summary));
   return built;
 }
@@ -569,10 +563,10 @@ std::string default_output(const std::string& source) {
   return (has_extension ? source.substr(0, dot) : source) + ".hlp";
 }
 
-int run_build(const BuildRequest& request) {
+int run_build(const BuildRequest& request, host::FileCalls& calls) {
   const std::string name = source_name(request.source);
   try {
-    return run(request);
+    return run(request, calls);
   } catch (const HostRefusal& refused) {
     say(shown_name(refused.name) + ": " + refused.what + ": " + std::strerror(refused.error) + refused.why);
   } catch (const Stop& stop) {

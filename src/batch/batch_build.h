@@ -3,6 +3,7 @@
 #include <string>
 
 #include "format/source_encoding.h"
+#include "host/file_calls.h"
 
 namespace quillix {
 
@@ -39,7 +40,7 @@ std::string default_output(const std::string& source);
 // "FILE:LINE:COLUMN: error|warning|note: text", as compilers write them, any
 // other under the program's name, "quillix-build: text" (the name, what
 // could not be done and the host's reason). Returns built or not_built (out
-// of memory too).
-int run_build(const BuildRequest& request);
+// of memory too). The help file is made and written through calls.
+int run_build(const BuildRequest& request, host::FileCalls& calls = host::host_file_calls());
 
 }  // namespace quillix

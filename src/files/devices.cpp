@@ -10,6 +10,7 @@
 #include "failure/run_failure.h"
 #include "files/host_refusals.h"
 #include "host/host_file.h"
+#include "host/owned_descriptor.h"
 #include "host/raw_mode.h"
 
 namespace quillix {
@@ -133,27 +134,22 @@ class NodeDevice : public BuiltInDevice {
  public:
   NodeDevice(int fd, bool printer, host::Interruptions* interruptions)
       : fd_(fd), interruptions_(interruptions), printer_(printer) {}
-  ~NodeDevice() override { release(); }
 
   void write(const std::uint8_t* data, std::size_t size) override {
-    const host::Transferred written = host::write_all(fd_, data, size, interruptions_);
+    const host::Transferred written = host::write_all(fd_.get(), data, size, interruptions_);
     if (written.error != 0) {
       raise_failure(failure_for_device_errno(
           printer_ ? DeviceOperation::printer_write : DeviceOperation::port_write, written.error));
     }
   }
 
-  void close() override { release(); }
+  void close() override { fd_.close(); }
 
  protected:
-  int fd_;
+  host::OwnedDescriptor fd_;
   host::Interruptions* interruptions_;
 
  private:
-  void release() {
-    if (fd_ >= 0) host::close_descriptor(fd_);
-    fd_ = -1;
-  }
   bool printer_;
 };
 
@@ -175,7 +171,7 @@ class SerialDevice final : public NodeDevice {
 
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
     if (size == 0) return 0;
-    const host::Transferred read = host::read_some(fd_, buffer, 1, interruptions_);
+    const host::Transferred read = host::read_some(fd_.get(), buffer, 1, interruptions_);
     if (read.error != 0) raise_failure(failure_for_device_errno(DeviceOperation::port_read, read.error));
     return read.bytes;
   }

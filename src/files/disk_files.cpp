@@ -6,6 +6,7 @@
 
 #include "failure/run_failure.h"
 #include "files/host_refusals.h"
+#include "host/owned_descriptor.h"
 #include "host/raw_mode.h"
 
 namespace quillix {
@@ -100,18 +101,19 @@ constexpr int default_record_bytes = 128;
 // The operations on an open host file, each raising the failure its
 // refusal means; a file the disk is full for, or whose close failed, is
 // given up first. A read or write that waits follows the interruptions.
+// Writes, the cut and the close are made through the calls given.
 class HostDescriptor {
  public:
-  HostDescriptor(host::HostFile file, host::Interruptions* interruptions)
-      : file_(file), interruptions_(interruptions) {}
+  HostDescriptor(const host::HostFile& file, host::Interruptions* interruptions, host::FileCalls& calls)
+      : fd_(file.fd), interruptions_(interruptions), calls_(calls) {}
   HostDescriptor(const HostDescriptor&) = delete;
   HostDescriptor& operator=(const HostDescriptor&) = delete;
   ~HostDescriptor() { give_up(); }
 
-  bool open() const { return file_.fd >= 0; }
+  bool open() const { return fd_.open(); }
 
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) const {
-    const host::Transferred read = host::read_some(file_.fd, buffer, size, interruptions_);
+    const host::Transferred read = host::read_some(fd_.get(), buffer, size, interruptions_);
     if (read.error != 0) raise_failure(failure_for_errno(FileOperation::read, read.error));
     return read.bytes;
   }
@@ -119,7 +121,7 @@ class HostDescriptor {
   // Writes all bytes; when the disk takes fewer, what it took stays and the
   // file is given up before "Disk full" is raised.
   void write_all(const void* data, std::size_t size) {
-    const host::Transferred written = host::write_all(file_.fd, data, size, interruptions_);
+    const host::Transferred written = calls_.write_all(fd_.get(), data, size, interruptions_);
     if (written.error == 0) return;
     const Failure failure = failure_for_errno(FileOperation::write, written.error);
     if (failure == Failure::disk_full) give_up();
@@ -131,33 +133,31 @@ class HostDescriptor {
   void write_at(long long position, const void* data, std::size_t size) const {
     if (position < 0) raise_failure(Failure::bad_record_number);
     const host::Transferred written =
-        host::write_all_at(file_.fd, static_cast<off_t>(position), data, size, interruptions_);
+        calls_.write_all_at(fd_.get(), static_cast<off_t>(position), data, size, interruptions_);
     if (written.error != 0) raise_failure(failure_for_errno(FileOperation::write_record, written.error));
   }
 
   void cut() const {
-    if (const int err = host::cut(file_.fd); err != 0) {
+    if (const int err = calls_.cut(fd_.get()); err != 0) {
       raise_failure(failure_for_errno(FileOperation::write, err));
     }
   }
 
   void close() {
-    if (file_.fd < 0) return;
-    const int fd = file_.fd;
-    file_.fd = -1;
-    if (const int err = host::close_descriptor(fd); err != 0) {
+    if (!fd_.open()) return;
+    if (const int err = calls_.close_descriptor(fd_.release()); err != 0) {
       raise_failure(failure_for_errno(FileOperation::close, err));
     }
   }
 
   void give_up() {
-    if (file_.fd >= 0) host::close_descriptor(file_.fd);
-    file_.fd = -1;
+    if (fd_.open()) calls_.close_descriptor(fd_.release());
   }
 
  private:
-  host::HostFile file_;
+  host::OwnedDescriptor fd_;
   host::Interruptions* interruptions_;
+  host::FileCalls& calls_;
 };
 
 // A regular file. Reads go through a large buffer (the reader's); writes are
@@ -165,8 +165,9 @@ class HostDescriptor {
 // 0 just before its first block goes out, or at its close.
 class DiskFile final : public OpenFile {
  public:
-  DiskFile(host::HostFile file, OpenPurpose purpose, int record_length, host::Interruptions* interruptions)
-      : host_(file, interruptions),
+  DiskFile(host::HostFile file, OpenPurpose purpose, int record_length, host::Interruptions* interruptions,
+           host::FileCalls& calls)
+      : host_(file, interruptions, calls),
         cut_pending_(purpose == OpenPurpose::write),
         record_length_(record_length) {}
 
@@ -257,8 +258,9 @@ class DiskFile final : public OpenFile {
 // input ends when no byte comes for a second.
 class CharDeviceFile final : public OpenFile {
  public:
-  CharDeviceFile(host::HostFile file, host::Interruptions* interruptions)
-      : host_(file, interruptions), raw_(file.terminal ? host::RawTerminal::enter(file.fd) : std::nullopt) {}
+  CharDeviceFile(host::HostFile file, host::Interruptions* interruptions, host::FileCalls& calls)
+      : host_(file, interruptions, calls),
+        raw_(file.terminal ? host::RawTerminal::enter(file.fd) : std::nullopt) {}
 
   std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
     return host_.read_some(buffer, std::min<std::size_t>(size, 1));
@@ -301,7 +303,7 @@ std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose pu
                                          std::optional<int> record_length,
                                          std::span<const host::FileIdentity> open_identities,
                                          std::optional<host::FileIdentity> expected,
-                                         host::Interruptions* interruptions) {
+                                         host::Interruptions* interruptions, host::FileCalls& calls) {
   host::HostFile file;
   switch (purpose) {
     case OpenPurpose::read: file = open_for_reading(path, interruptions); break;
@@ -310,10 +312,10 @@ std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose pu
   }
   std::unique_ptr<OpenFile> opened;
   if (file.char_device) {
-    opened = std::make_unique<CharDeviceFile>(file, interruptions);
+    opened = std::make_unique<CharDeviceFile>(file, interruptions, calls);
   } else {
     opened = std::make_unique<DiskFile>(file, purpose, record_length.value_or(default_record_bytes),
-                                        interruptions);
+                                        interruptions, calls);
   }
   opened->set_identity(file.identity);
   return opened;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/open_file.h"
+#include "host/file_calls.h"
 #include "host/file_identity.h"
 #include "host/host_file.h"
 
@@ -22,12 +23,14 @@ inline constexpr std::size_t write_block_size = 512;
 // descriptor that is one of the open files; the open for record update
 // refuses with "Path/File access error" an existing file that is not the
 // expected one.
-// Its calls that wait follow the interruptions given (none without).
+// Its calls that wait follow the interruptions given (none without); its
+// writes, cut and close are made through calls.
 std::unique_ptr<OpenFile> open_host_file(const std::string& path, OpenPurpose purpose,
                                          std::optional<int> record_length,
                                          std::span<const host::FileIdentity> open_identities,
                                          std::optional<host::FileIdentity> expected,
-                                         host::Interruptions* interruptions = nullptr);
+                                         host::Interruptions* interruptions = nullptr,
+                                         host::FileCalls& calls = host::host_file_calls());
 
 // The three opens of the build on a host path, each deciding what the
 // descriptor it got may be before anything is locked or changed, and

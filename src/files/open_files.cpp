@@ -34,7 +34,7 @@ void OpenFiles::open(int number, std::string_view name, OpenPurpose purpose, std
     raise_failure(Failure::file_already_open);
   }
   std::unique_ptr<OpenFile> file = open_host_file(examined.host_path, purpose, record_length,
-                                                  open_identities(files_), expected, interruptions_);
+                                                  open_identities(files_), expected, interruptions_, calls_);
   file->set_expanded_name(std::move(examined.expanded));
   files_[number] = std::move(file);
 }

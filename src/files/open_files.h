@@ -7,6 +7,7 @@
 #include "files/devices.h"
 #include "files/open_file.h"
 #include "host/directories.h"
+#include "host/file_calls.h"
 
 namespace quillix {
 
@@ -18,10 +19,12 @@ class OpenFiles {
  public:
   // SCRN: and CONS: write to the console given (nowhere without one).
   // Names are looked up in the directories given. A call of the files that
-  // waits (a FIFO, a port) follows the interruptions given.
+  // waits (a FIFO, a port) follows the interruptions given. A host file's
+  // writes, cut and close are made through calls.
   explicit OpenFiles(const host::Directories& directories, DeviceOutput* console = nullptr,
-                     host::Interruptions* interruptions = nullptr)
-      : directories_(directories), console_(console), interruptions_(interruptions) {}
+                     host::Interruptions* interruptions = nullptr,
+                     host::FileCalls& calls = host::host_file_calls())
+      : directories_(directories), console_(console), interruptions_(interruptions), calls_(calls) {}
   OpenFiles(const OpenFiles&) = delete;
   OpenFiles& operator=(const OpenFiles&) = delete;
 
@@ -52,6 +55,7 @@ class OpenFiles {
   const host::Directories& directories_;
   DeviceOutput* console_;
   host::Interruptions* interruptions_;
+  host::FileCalls& calls_;
   std::array<std::unique_ptr<OpenFile>, highest_file_number + 1> files_;
 };
 

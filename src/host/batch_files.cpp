@@ -212,32 +212,6 @@ Opened open_folder(const std::string& folder) {
   }
 }
 
-Opened create_beside(int folder_fd, const std::string& last, std::string& temporary) {
-  const long most = ::fpathconf(folder_fd, _PC_NAME_MAX);
-  const std::size_t name_max = most > 0 && most <= NAME_MAX ? static_cast<std::size_t>(most) : NAME_MAX;
-  const std::string process = "." + std::to_string(::getpid()) + ".";
-  // O_EXCL makes the name this program's: another file of that name is
-  // never opened, the next number is tried instead.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string tail = process + std::to_string(attempt) + ".tmp";
-    // The target's own name, cut where a longer one would not be taken.
-    std::string stem = "." + last;
-    if (stem.size() + tail.size() > name_max) stem.resize(name_max - tail.size());
-    temporary = stem + tail;
-    // Held before the file exists, so that no moment leaves it unheld.
-    remove_on_signal(folder_fd, temporary);
-    int fd = -1;
-    do {
-      fd = ::openat(folder_fd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd >= 0) return {fd, 0};
-    const int error = errno;
-    remove_on_signal(-1, "");
-    if (error != EEXIST) return {-1, error};
-  }
-  return {-1, EEXIST};
-}
-
 TemporaryFolder temporary_folder() {
   const char* folder = std::getenv("TMPDIR");
   if (folder != nullptr && *folder != '\0') return {folder, true};
@@ -257,29 +231,6 @@ Opened create_unnamed(const std::string& folder) {
     ::unlink(name.c_str());
     return {named, 0};
   }
-}
-
-int set_owner(int fd, uid_t owner, gid_t group) {
-  if (::fchown(fd, owner, group) == 0) return 0;
-  if (errno != EPERM) return errno;
-  return ::fchown(fd, static_cast<uid_t>(-1), group) == 0 ? 0 : errno;
-}
-
-int set_mode(int fd, unsigned mode) { return ::fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : errno; }
-
-int sync_to_disk(int fd) {
-  for (;;) {
-    if (::fsync(fd) == 0) return 0;
-    if (errno != EINTR) return errno;
-  }
-}
-
-int rename_over(int folder_fd, const std::string& from, const std::string& to) {
-  return ::renameat(folder_fd, from.c_str(), folder_fd, to.c_str()) == 0 ? 0 : errno;
-}
-
-int remove_name(int folder_fd, const std::string& name) {
-  return ::unlinkat(folder_fd, name.c_str(), 0) == 0 ? 0 : errno;
 }
 
 Opened open_to_write_out(const std::string& path, bool append) {

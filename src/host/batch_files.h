@@ -13,7 +13,8 @@ namespace quillix::host {
 // final name and renamed into place, or built in an unnamed file and written
 // whole to a descriptor, and a source read from wherever it comes. Each
 // gives the host's error number (0 for success) and decides nothing: what a
-// refusal means is the caller's business.
+// refusal means is the caller's business. The calls that make and write the
+// file beside the target are FileCalls (file_calls.h).
 
 // What stands at a path, following symbolic links, told on a descriptor of
 // the file itself (opened for its path only, so a file nobody may read is
@@ -65,13 +66,6 @@ std::string last_part_of(const std::string& path);
 // made, renamed over the target and removed in that very folder.
 Opened open_folder(const std::string& folder);
 
-// Creates a new file, write-only, in the folder held as folder_fd, beside
-// its file last: under a name of its own made with O_EXCL (the target's
-// name with the process and a number, shortened to what the folder's file
-// system takes), with the permissions a new file gets (0666 less the umask).
-// Its name is put in temporary. EEXIST when every name tried was taken.
-Opened create_beside(int folder_fd, const std::string& last, std::string& temporary);
-
 // The folder of temporary files: $TMPDIR when it is set and not empty,
 // else /tmp.
 struct TemporaryFolder {
@@ -83,18 +77,6 @@ TemporaryFolder temporary_folder();
 // when its descriptor is closed, whatever ends the program.
 Opened create_unnamed(const std::string& folder);
 
-// Gives a file the owner and group it is to keep. When the host refuses the
-// owner (an ordinary user's file rebuilt by another), the group alone is
-// tried; EPERM when neither could be given.
-int set_owner(int fd, uid_t owner, gid_t group);
-// Sets a file's permission bits.
-int set_mode(int fd, unsigned mode);
-// Flushes a file's bytes to the disk.
-int sync_to_disk(int fd);
-// Renames from over to, both names in the folder held as folder_fd, in one step.
-int rename_over(int folder_fd, const std::string& from, const std::string& to);
-// Removes a name of the folder held as folder_fd.
-int remove_name(int folder_fd, const std::string& name);
 // Opens what a name leads to for writing a help file out whole: a pipe, a
 // device, another process's descriptor (its file from the start, or at its
 // end when append). Nothing is created.

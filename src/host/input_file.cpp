@@ -4,36 +4,28 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace quillix::host {
 
 InputFile::InputFile(const std::string& path) {
   const Opened opened = open_path(path, Access::read);
+  owned_ = OwnedDescriptor(opened.fd);
   fd_ = opened.fd;
-  owned_ = opened.fd >= 0;
   error_ = opened.error;
   if (error_ == 0) describe_descriptor();
 }
 
-InputFile::InputFile(int fd, bool owned) : fd_(fd), owned_(owned) { describe_descriptor(); }
+InputFile::InputFile(int fd) : fd_(fd) { describe_descriptor(); }
 
-InputFile InputFile::standard_input() { return InputFile(STDIN_FILENO, false); }
+InputFile InputFile::standard_input() { return InputFile(STDIN_FILENO); }
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : fd_(other.fd_),
-      owned_(other.owned_),
+    : owned_(std::move(other.owned_)),
+      fd_(std::exchange(other.fd_, -1)),
       error_(other.error_),
       size_(other.size_),
-      char_device_(other.char_device_) {
-  other.fd_ = -1;
-  other.owned_ = false;
-}
-
-InputFile::~InputFile() {
-  // Nothing was written through the descriptor: an error of its close
-  // loses nothing.
-  if (owned_) close_descriptor(fd_);
-}
+      char_device_(other.char_device_) {}
 
 void InputFile::describe_descriptor() {
   struct stat st {};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/host_file.h"
+#include "host/owned_descriptor.h"
 
 namespace quillix::host {
 
@@ -19,7 +20,7 @@ class InputFile {
  public:
   explicit InputFile(const std::string& path);
   static InputFile standard_input();
-  ~InputFile();
+  // The moved-from file gives its descriptor up.
   InputFile(InputFile&& other) noexcept;
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -39,11 +40,13 @@ class InputFile {
   Transferred read_some(void* buffer, std::size_t size) const;
 
  private:
-  InputFile(int fd, bool owned);
+  explicit InputFile(int fd);
   void describe_descriptor();
 
-  int fd_ = -1;
-  bool owned_ = false;
+  // Nothing is written through an opened file: an error of its close loses
+  // nothing.
+  OwnedDescriptor owned_;
+  int fd_ = -1;  // owned_'s, or standard input's
   int error_ = 0;
   std::optional<std::uint64_t> size_;
   bool char_device_ = false;

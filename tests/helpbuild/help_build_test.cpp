@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <random>
 
 #include "bytes/byte_source.h"
+#include "files/disk_files.h"
 #include "files/open_files.h"
 #include "format/help_format.h"
 #include "format/help_layout.h"
 #include "support/failure_of.h"
+#include "support/recorded_file_calls.h"
 #include "support/reference_lines.h"
 #include "support/temp_dir.h"
 
@@ -160,6 +163,46 @@ TEST_F(HelpBuild, MatchesAByteAtATimeReadingOnRandomSources) {
     ++compared;
   }
   EXPECT_GE(compared, 55);
+}
+
+// The disk fills up at the copy pass's write k, each k in turn, met through
+// the file calls: the build ends with "Disk full", the file given up at once
+// (closed, nothing more written), and the help file keeps exactly the
+// blocks that reached the disk before it.
+TEST(HelpBuildOnAFullDisk, EndsWithDiskFullAndTheHelpFileKeepsWhatReachedTheDisk) {
+  TempDir dir;
+  std::string source = "/\r\n";
+  for (int i = 0; i < 40; ++i) source += "a line of help, forty bytes or so long\r\n";
+  write_file(dir.file("help.txt"), source);
+  const AnswerRecord answers{dir.file("help.txt"), dir.file("help.hlp"), 1};
+  const host::HostDirectories directories;
+  const auto build_on = [&](host::FileCalls& calls) {
+    OpenFiles files(directories, nullptr, nullptr, calls);
+    const int failure = failure_of([&] { build_help_file(files, answers); });
+    files.close_all();  // as the orderly stop does
+    return failure;
+  };
+  testing::RecordedFileCalls whole;
+  ASSERT_EQ(build_on(whole), 0);
+  const std::string complete = read_file(dir.file("help.hlp"));
+  ASSERT_EQ(complete.size(), 4 + source.size());
+  const std::string copied = "    " + complete.substr(4);
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < whole.calls().size(); ++i) {
+    if (whole.calls()[i] != "write") continue;
+    ++k;
+    SCOPED_TRACE("write " + std::to_string(k));
+    write_file(dir.file("help.hlp"), "the old help file");
+    testing::RecordedFileCalls full;
+    full.refuse(i, ENOSPC);
+    EXPECT_EQ(build_on(full), 61);
+    // Then the help file given up, and the source closed by the stop.
+    EXPECT_EQ(std::vector<std::string>(full.calls().begin() + static_cast<long>(i), full.calls().end()),
+              (std::vector<std::string>{"write", "close", "close"}));
+    // What the copy pass wrote: the table is still the placeholder's blanks.
+    EXPECT_EQ(read_file(dir.file("help.hlp")), copied.substr(0, (k - 1) * write_block_size));
+  }
+  EXPECT_EQ(k, (complete.size() + write_block_size - 1) / write_block_size);
 }
 
 }  // namespace

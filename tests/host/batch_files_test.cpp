@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/file_calls.h"
 #include "support/temp_dir.h"
 
 namespace quillix::host {
@@ -81,8 +82,8 @@ TEST(BatchFiles, TheFileBesideANameIsNewInItsFolderAndTakesTheUmask) {
   const mode_t before = ::umask(027);
   std::string first;
   std::string second;
-  const Opened a = create_beside(folder.fd, "help.hlp", first);
-  const Opened b = create_beside(folder.fd, "help.hlp", second);
+  const Opened a = host_file_calls().create_beside(folder.fd, "help.hlp", first);
+  const Opened b = host_file_calls().create_beside(folder.fd, "help.hlp", second);
   ::umask(before);
   ASSERT_EQ(a.error, 0);
   ASSERT_EQ(b.error, 0);
@@ -92,9 +93,9 @@ TEST(BatchFiles, TheFileBesideANameIsNewInItsFolderAndTakesTheUmask) {
   EXPECT_EQ(made.mode, 0640U);
   EXPECT_EQ(describe_path(dir.file(first)).identity, made.identity);
   EXPECT_EQ(describe_path(dir.file("help.hlp")).error, ENOENT);
-  EXPECT_EQ(rename_over(folder.fd, first, "help.hlp"), 0);
+  EXPECT_EQ(host_file_calls().rename_over(folder.fd, first, "help.hlp"), 0);
   EXPECT_EQ(describe_path(dir.file("help.hlp")).identity, made.identity);
-  EXPECT_EQ(remove_name(folder.fd, second), 0);
+  EXPECT_EQ(host_file_calls().remove_name(folder.fd, second), 0);
   ::close(a.fd);
   ::close(b.fd);
   ::close(folder.fd);
@@ -109,10 +110,10 @@ TEST(BatchFiles, TheFileBesideTheLongestNameIsMadeToo) {
   ASSERT_EQ(folder.error, 0);
   const std::string longest(255, 'h');
   std::string temporary;
-  const Opened made = create_beside(folder.fd, longest, temporary);
+  const Opened made = host_file_calls().create_beside(folder.fd, longest, temporary);
   ASSERT_EQ(made.error, 0) << std::strerror(made.error);
   EXPECT_LE(temporary.size(), 255U);
-  EXPECT_EQ(rename_over(folder.fd, temporary, longest), 0);
+  EXPECT_EQ(host_file_calls().rename_over(folder.fd, temporary, longest), 0);
   EXPECT_TRUE(std::filesystem::exists(dir.file(longest)));
   ::close(made.fd);
   ::close(folder.fd);
@@ -130,7 +131,7 @@ TEST(BatchFiles, ASignalRemovesTheHeldNameAndEndsTheProgramAsItWould) {
       ::setrlimit(RLIMIT_CORE, &no_core);
       const Opened folder = open_folder(dir.path());
       std::string temporary;
-      const Opened made = create_beside(folder.fd, "help.hlp", temporary);
+      const Opened made = host_file_calls().create_beside(folder.fd, "help.hlp", temporary);
       if (made.error != 0) ::_exit(3);
       ::raise(signal_number);
       ::_exit(4);
