@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bytes/byte_source.h"
+#include "cli/presentation.h"
 #include "failure/failure_table.h"
 #include "failure/run_failure.h"
 #include "format/help_format.h"
@@ -23,6 +24,11 @@
 
 namespace quillix {
 namespace {
+
+using cli::format_finding;
+using cli::format_summary;
+using cli::shown_name;
+using cli::source_name;
 
 constexpr std::size_t block_size = std::size_t{64} * 1024;
 const std::string standard_output_name = "<stdout>";
