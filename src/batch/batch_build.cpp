@@ -274,7 +274,7 @@ Target find_target(const BuildRequest& request, const host::PathFile& source) {
   target.kind = Target::Kind::descriptor;
   target.descriptor = fd;
   if (fd == STDOUT_FILENO && request.output_closed) throw HostRefusal{target.name, "cannot write", EBADF};
-  target.there = host::describe_descriptor(fd);
+  target.there = host::describe(fd);
   if (target.there.error != 0) throw HostRefusal{target.name, "cannot write", target.there.error};
   if (target.there.regular && target.there.identity == source.identity)
     throw Stop{shown_name(target.name) + ": cannot write: it is the source " +
@@ -388,7 +388,7 @@ bool build_in_place(ByteSource& source, int count, const Target& target, LineObs
   FileBeside beside(target, folder, last);
   const bool exists = target.there.error == 0;
   if (exists) {
-    const host::PathFile made = host::describe_descriptor(beside.fd());
+    const host::PathFile made = host::describe(beside.fd());
     if (made.owner != target.there.owner || made.group != target.there.group) {
       // Where the host refuses (an ordinary user rebuilding another's
       // file), the new file is this user's, with the old permissions.
@@ -494,11 +494,11 @@ int run(const BuildRequest& request) {
     opened.take(source.fd);
   }
   const int source_fd = from_standard_input ? 0 : opened.get();
-  const host::PathFile described = host::describe_descriptor(source_fd);
+  const host::PathFile described = host::describe(source_fd);
   if (described.error != 0) throw HostRefusal{name, "cannot open", described.error};
   if (described.directory) throw HostRefusal{name, "cannot open", EISDIR};
   // A name of standard input (/dev/stdin), when the program was started without it.
-  if (request.input_closed && host::describe_descriptor(STDIN_FILENO).identity == described.identity)
+  if (request.input_closed && host::describe(STDIN_FILENO).identity == described.identity)
     throw HostRefusal{name, "cannot read", EBADF};
   const Target target = find_target(request, described);
   // A named regular file has a known size and can be read again from its

@@ -11,8 +11,17 @@
 namespace quillix::batch {
 namespace {
 
-enum OptionId { output_option, count_option, encoding_option, strict_option, no_check_option, quiet_option,
-                verbose_option, help_option, version_option };
+enum OptionId {
+  output_option,
+  count_option,
+  encoding_option,
+  strict_option,
+  no_check_option,
+  quiet_option,
+  verbose_option,
+  help_option,
+  version_option
+};
 
 constexpr cli::OptionRow option_table[] = {
     {output_option, 'o', "output", "FILE",
@@ -24,7 +33,8 @@ constexpr cli::OptionRow option_table[] = {
     {strict_option, 0, "strict", "", "warnings stop the build too"},
     {no_check_option, 0, "no-check", "", "build exactly what quillix builds, without the check"},
     {quiet_option, 'q', "quiet", "",
-     "no warnings and no notes (a message the count leaves\nunreachable among them); errors are always shown"},
+     "no warnings and no notes (a message the count leaves\nunreachable among them); errors are always "
+     "shown"},
     {verbose_option, 'v', "verbose", "", "the check's summary line after the build"},
     {help_option, 0, "help", "", "show this help and end"},
     {version_option, 0, "version", "", "show the version and end"},
@@ -91,7 +101,8 @@ Command read_command_line(int argc, char** argv, cli::Streams& streams) {
       case output_option: request.output = argument; break;
       case count_option:
         request.count = count_of(argument);
-        if (!request.count) return fail_usage(streams, std::string("invalid count '") + argument + "': give 0 to 64");
+        if (!request.count)
+          return fail_usage(streams, std::string("invalid count '") + argument + "': give 0 to 64");
         break;
       case encoding_option: {
         const std::optional<Encoding> encoding = encoding_named(argument);

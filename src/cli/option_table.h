@@ -11,11 +11,11 @@ namespace quillix::cli {
 // One option of a program, written once: getopt_long's table and the
 // option's lines of --help are both made from its row.
 struct OptionRow {
-  int id;                     // what OptionParser::next gives for it; 0 or more
-  char letter;                // the short option (-o), or 0 for none
-  std::string_view name;      // the long option, without its "--"
-  std::string_view argument;  // the argument's name in --help; empty: the option takes none
-  std::string_view help;      // what --help says of it, lines apart by '\n'
+  int id;                       // what OptionParser::next gives for it; 0 or more
+  char letter;                  // the short option (-o), or 0 for none
+  std::string_view name;        // the long option, without its "--"
+  std::string_view argument;    // the argument's name in --help; empty: the option takes none
+  std::string_view help;        // what --help says of it, lines apart by '\n'
   bool argument_apart = false;  // --help shows "--name ARGUMENT", not "--name=ARGUMENT"
 };
 

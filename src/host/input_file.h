@@ -40,7 +40,8 @@ class InputFile {
 
  private:
   InputFile(int fd, bool owned);
-  void describe_descriptor();
+  // What the descriptor is: its size, or why it cannot be read.
+  void take_description();
 
   int fd_ = -1;
   bool owned_ = false;

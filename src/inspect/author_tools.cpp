@@ -105,11 +105,11 @@ int recover(Output& out, host::InputFile& file, const std::string& path, const H
   // The source is said to be recovered only once all of it is written.
   if (out.finish() != 0) return usage_error;
   say(out, std::string("the help source recovered with ") + (encoding == Encoding::utf8 ? "LF" : "CR LF") +
-      " line ends; NUL bytes and anything after a byte 26 in the original are not in a help file");
+               " line ends; NUL bytes and anything after a byte 26 in the original are not in a help file");
   const std::string file_name = shown_name(path);
   for (const RecoveryGap& gap : recovery.gaps) {
     say(out, file_name + ": position " + std::to_string(gap.position) + " (line " + std::to_string(gap.line) +
-        ", column " + std::to_string(gap.column) + " of the source): " + gap.text);
+                 ", column " + std::to_string(gap.column) + " of the source): " + gap.text);
   }
   if (recovery.unlisted > 0) say(out, std::to_string(recovery.unlisted) + " more such bytes are not listed");
   if (!recovery.table_difference.empty()) {

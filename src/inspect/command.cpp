@@ -30,22 +30,34 @@ const char* const usage =
     "       quillix-inspect --check [--strict] [--encoding=NAME] SOURCE [N]   findings about a help source\n"
     "       quillix-inspect --help | --version\n";
 
-enum OptionId { glyphs_option, json_option, recover_option, verify_option, check_option, strict_option,
-                encoding_option, help_option, version_option };
+enum OptionId {
+  glyphs_option,
+  json_option,
+  recover_option,
+  verify_option,
+  check_option,
+  strict_option,
+  encoding_option,
+  help_option,
+  version_option
+};
 
 constexpr cli::OptionRow option_table[] = {
     {glyphs_option, 0, "glyphs", "", "show message K as code page 437 glyphs, wrapped at 80"},
-    {json_option, 0, "json", "", "the table as a JSON object: count, size, entries, each\n"
-                                 "with its state as libquillix-help names it"},
+    {json_option, 0, "json", "",
+     "the table as a JSON object: count, size, entries, each\n"
+     "with its state as libquillix-help names it"},
     {recover_option, 0, "recover", "", "write the body behind the table: the help source"},
     {verify_option, 0, "verify", "SOURCE", "compare FILE with what quillix builds from SOURCE and N", true},
-    {check_option, 0, "check", "", "findings about help source SOURCE (and count N), as\n"
-                                   "FILE:LINE:COLUMN: error|warning|note: text (the column\n"
-                                   "in bytes), then a summary: the check quillix-build makes"},
+    {check_option, 0, "check", "",
+     "findings about help source SOURCE (and count N), as\n"
+     "FILE:LINE:COLUMN: error|warning|note: text (the column\n"
+     "in bytes), then a summary: the check quillix-build makes"},
     {strict_option, 0, "strict", "", "with --check, warnings count as errors"},
-    {encoding_option, 0, "encoding", "NAME", "with --check, --verify and --recover, as quillix-build\n"
-                                             "takes it: cp437 (the bytes; the default) or utf-8 (each\n"
-                                             "character the byte of its glyph, LF or CR LF line ends)"},
+    {encoding_option, 0, "encoding", "NAME",
+     "with --check, --verify and --recover, as quillix-build\n"
+     "takes it: cp437 (the bytes; the default) or utf-8 (each\n"
+     "character the byte of its glyph, LF or CR LF line ends)"},
     {help_option, 0, "help", "", "show this help and end"},
     {version_option, 0, "version", "", "show the version and end"},
 };
@@ -202,8 +214,9 @@ int inspect_help_file(Output& out, const Options& options, const Operands& opera
     return cannot_read(out, path, opened == QXH_ERR_SYSTEM ? std::strerror(errno) : qxh_status_name(opened));
   }
   if (!table.whole()) {
-    say(out, cli::shown_name(path) + " holds " + std::to_string(table.size()) + " bytes, fewer than its table of " +
-        std::to_string(count) + " entries (" + std::to_string(table_size(operands.count)) + " bytes)");
+    say(out, cli::shown_name(path) + " holds " + std::to_string(table.size()) +
+                 " bytes, fewer than its table of " + std::to_string(count) + " entries (" +
+                 std::to_string(table_size(operands.count)) + " bytes)");
   }
   // The JSON gives every entry's state, the missing ones too.
   if (options.json) return show_json(out, table);

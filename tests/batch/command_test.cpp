@@ -117,9 +117,8 @@ TEST(BuildCommandLine, AnswersHelpAndVersionAndAFailedAnswerIsStatusOne) {
 TEST(BuildCommandLine, ARunOutOfMemorySaysSo) {
   CommandLine line({"src.txt"});
   StringStreams streams;
-  const int status = run(line.argc(), line.argv(), {}, streams, [](const BuildRequest&) -> int {
-    throw std::bad_alloc();
-  });
+  const int status =
+      run(line.argc(), line.argv(), {}, streams, [](const BuildRequest&) -> int { throw std::bad_alloc(); });
   EXPECT_EQ(status, not_built);
   EXPECT_EQ(streams.err, "quillix-build: out of memory\n");
 }

@@ -30,7 +30,8 @@ TEST(OptionLines, LineUpEveryTextTwoBlanksPastTheLongestOption) {
             "      --from SOURCE  what it reads\n"
             "      --dry-run      nothing written\n");
   // Without any short option there is no column for them.
-  constexpr OptionRow long_only[] = {{0, 0, "json", "", "as JSON"}, {1, 0, "verify", "SOURCE", "compare", true}};
+  constexpr OptionRow long_only[] = {{0, 0, "json", "", "as JSON"},
+                                     {1, 0, "verify", "SOURCE", "compare", true}};
   EXPECT_EQ(option_lines(long_only),
             "  --json           as JSON\n"
             "  --verify SOURCE  compare\n");
@@ -61,8 +62,10 @@ TEST(OptionParser, GivesEachRowsIdAndArgumentTheGnuWay) {
   using Options = std::vector<std::pair<int, std::string>>;
   // Short and long forms, joined and apart, abbreviated, among the operands.
   const Parsed all = parsed({"a", "-oX", "--output", "Y", "-v", "--lev=3", "--fr", "S", "b", "--dry"});
-  EXPECT_EQ(all.options,
-            (Options{{out_id, "X"}, {out_id, "Y"}, {verbose_id, ""}, {level_id, "3"}, {from_id, "S"}, {dry_id, ""}}));
+  EXPECT_EQ(
+      all.options,
+      (Options{
+          {out_id, "X"}, {out_id, "Y"}, {verbose_id, ""}, {level_id, "3"}, {from_id, "S"}, {dry_id, ""}}));
   EXPECT_EQ(all.operands, (std::vector<std::string>{"a", "b"}));
   EXPECT_FALSE(all.refused);
   // "--" ends the options; a parser started again reads its own line.

@@ -36,7 +36,9 @@ Outcome run_with(std::vector<std::string> arguments, int finish_error = 0) {
 class InspectCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    write_file(dir_.file("h.hlp"), std::string("\x08\x00\x03\x00\x0b\x00\x02\x00" "abcde", 13));
+    write_file(dir_.file("h.hlp"), std::string("\x08\x00\x03\x00\x0b\x00\x02\x00"
+                                               "abcde",
+                                               13));
     write_file(dir_.file("s.txt"), "/\r\nabc\r\n/\r\nde\r\n");
   }
   std::string file(const char* name) const { return dir_.file(name); }
@@ -62,7 +64,8 @@ TEST_F(InspectCommand, OptionsThatDoNotGoTogetherAreUsageErrors) {
            {{"h.hlp", "2", "--strict"}, "--strict goes with --check"},
            {{"h.hlp", "2", "--encoding=utf8"}, "--encoding goes with --check, --verify or --recover"},
            {{"h.hlp", "2", "--encoding=latin1"}, "invalid encoding 'latin1': give cp437 or utf-8"},
-           {{"h.hlp", "2", "--json", "--recover"}, "--glyphs, --json, --recover and --verify go one at a time"},
+           {{"h.hlp", "2", "--json", "--recover"},
+            "--glyphs, --json, --recover and --verify go one at a time"},
            {{"h.hlp"}, "expected a file and a number of entries"},
            {{"h.hlp", "2", "1", "--json"}, "expected a file and a number of entries"},
            {{"h.hlp", "2", "--glyphs"}, "--glyphs shows one message: give K"},
@@ -76,7 +79,8 @@ TEST_F(InspectCommand, OptionsThatDoNotGoTogetherAreUsageErrors) {
     const Outcome run = run_with(arguments);
     EXPECT_EQ(run.status, usage_error);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "quillix-inspect: " + complaint + "\nTry 'quillix-inspect --help' for more information.\n");
+    EXPECT_EQ(run.err,
+              "quillix-inspect: " + complaint + "\nTry 'quillix-inspect --help' for more information.\n");
   }
   // What getopt_long refuses it says itself, on standard error.
   const Outcome refused = run_with({"--frobnicate", "h.hlp", "2"});
@@ -109,7 +113,8 @@ TEST_F(InspectCommand, AnswersOnItsOutputAndFinishesIt) {
 TEST_F(InspectCommand, AFileThatCannotBeReadOrAnAnswerThatCannotBeWrittenIsStatusTwo) {
   const Outcome missing = run_with({file("none.hlp"), "2"});
   EXPECT_EQ(missing.status, usage_error);
-  EXPECT_EQ(missing.err, "quillix-inspect: cannot read " + file("none.hlp") + ": No such file or directory\n");
+  EXPECT_EQ(missing.err,
+            "quillix-inspect: cannot read " + file("none.hlp") + ": No such file or directory\n");
   const Outcome folder = run_with({"--check", dir_.path()});
   EXPECT_EQ(folder.status, usage_error);
   EXPECT_EQ(folder.err, "quillix-inspect: cannot read " + dir_.path() + ": Is a directory\n");
