@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bytes/byte_source.h"
+#include "cli/presentation.h"
 #include "failure/run_failure.h"
 #include "format/help_file_verify.h"
 #include "format/help_format.h"
@@ -44,6 +45,9 @@
 namespace {
 
 using quillix::Verdict;
+using quillix::cli::describe;
+using quillix::cli::format_finding;
+using quillix::cli::format_summary;
 
 void require(bool holds) {
   if (!holds) std::abort();

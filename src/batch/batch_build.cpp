@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bytes/byte_source.h"
+#include "cli/presentation.h"
 #include "failure/failure_table.h"
 #include "failure/run_failure.h"
 #include "format/help_format.h"
@@ -25,6 +26,11 @@
 
 namespace quillix {
 namespace {
+
+using cli::format_finding;
+using cli::format_summary;
+using cli::shown_name;
+using cli::source_name;
 
 constexpr std::size_t block_size = std::size_t{64} * 1024;
 const std::string standard_output_name = "<stdout>";
@@ -249,7 +255,7 @@ Target find_target(const BuildRequest& request, const host::PathFile& source) {
   target.kind = Target::Kind::descriptor;
   target.descriptor = fd;
   if (fd == STDOUT_FILENO && request.output_closed) throw HostRefusal{target.name, "cannot write", EBADF};
-  target.there = host::describe_descriptor(fd);
+  target.there = host::describe(fd);
   if (target.there.error != 0) throw HostRefusal{target.name, "cannot write", target.there.error};
   if (target.there.regular && target.there.identity == source.identity)
     throw Stop{shown_name(target.name) + ": cannot write: it is the source " +
@@ -370,7 +376,7 @@ bool build_in_place(host::FileCalls& calls, ByteSource& source, int count, const
   FileBeside beside(calls, target, folder, last);
   const bool exists = target.there.error == 0;
   if (exists) {
-    const host::PathFile made = host::describe_descriptor(beside.fd());
+    const host::PathFile made = host::describe(beside.fd());
     if (made.owner != target.there.owner || made.group != target.there.group) {
       // Where the host refuses (an ordinary user rebuilding another's
       // file), the new file is this user's, with the old permissions.
@@ -482,11 +488,11 @@ int run(const BuildRequest& request, host::FileCalls& calls) {
     opened = host::OwnedDescriptor(source.fd);
   }
   const int source_fd = from_standard_input ? 0 : opened.get();
-  const host::PathFile described = host::describe_descriptor(source_fd);
+  const host::PathFile described = host::describe(source_fd);
   if (described.error != 0) throw HostRefusal{name, "cannot open", described.error};
   if (described.directory) throw HostRefusal{name, "cannot open", EISDIR};
   // A name of standard input (/dev/stdin), when the program was started without it.
-  if (request.input_closed && host::describe_descriptor(STDIN_FILENO).identity == described.identity)
+  if (request.input_closed && host::describe(STDIN_FILENO).identity == described.identity)
     throw HostRefusal{name, "cannot read", EBADF};
   const Target target = find_target(request, described);
   const Writing to{calls, target};

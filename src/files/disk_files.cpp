@@ -42,20 +42,20 @@ struct IdentityRule {
 // Describes the opened descriptor, applies the identity rule, and only then
 // locks a regular file.
 host::HostFile finish_open(int fd, bool exclusive, FileOperation op, const IdentityRule& rule = {}) {
-  const std::optional<host::Description> description = host::describe(fd);
-  if (!description) close_and_raise(fd, failure_for_errno(op, errno));
-  if (description->directory) close_and_raise(fd, Failure::path_file_access_error);
+  const host::Description described = host::describe(fd);
+  if (described.error != 0) close_and_raise(fd, failure_for_errno(op, described.error));
+  if (described.directory) close_and_raise(fd, Failure::path_file_access_error);
   for (const host::FileIdentity& open : rule.refused) {
-    if (open == description->identity) close_and_raise(fd, Failure::file_already_open);
+    if (open == described.identity) close_and_raise(fd, Failure::file_already_open);
   }
-  if (rule.expected && *rule.expected != description->identity) {
+  if (rule.expected && *rule.expected != described.identity) {
     close_and_raise(fd, Failure::path_file_access_error);
   }
-  if (description->regular) {
+  if (described.regular) {
     // A lock held by another program is "Permission denied".
     if (const int err = host::lock(fd, exclusive); err != 0) close_and_raise(fd, failure_for_errno(op, err));
   }
-  return host::HostFile{fd, description->char_device, description->terminal, description->identity};
+  return host::HostFile{fd, described.char_device, described.terminal, described.identity};
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "format/help_file_verify.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "charset/cp437.h"
@@ -341,40 +340,6 @@ Verdict verify_help_file(ByteSource& help_file, std::optional<std::uint64_t> fil
     verdict.kind = Verdict::Kind::file_is_larger;
   }
   return verdict;
-}
-
-std::string describe(const Verdict& v, const std::string& file, const std::string& source, int count) {
-  const auto number = [](std::uint64_t n) { return std::to_string(n); };
-  switch (v.kind) {
-    case Verdict::Kind::as_built:
-      return file + ": as quillix builds it from " + source + " with " + std::to_string(count) + " entries";
-    case Verdict::Kind::build_stops:
-      return file + ": quillix stops with failure " + std::to_string(v.failure) + " on " + source + " with " +
-             std::to_string(count) + " entries";
-    case Verdict::Kind::entry_differs:
-      return file + ": entry " + number(v.position / table_entry_size + 1) +
-             (v.position % table_entry_size < 2 ? " offset" : " length") + " is " +
-             std::to_string(v.file_value) + ", " + source + " gives " + std::to_string(v.built_value);
-    case Verdict::Kind::body_differs: {
-      char bytes[64];
-      std::snprintf(bytes, sizeof bytes, " is 0x%02X, ", v.file_value);
-      std::string text = file + ": body byte at position " + number(v.position) + bytes + source;
-      std::snprintf(bytes, sizeof bytes, " gives 0x%02X", v.built_value);
-      return text + bytes;
-    }
-    case Verdict::Kind::sizes_differ:
-      return file + ": " + number(v.file_size) + " bytes, " + source + " gives " + number(v.built_size);
-    case Verdict::Kind::built_is_larger:
-      return file + ": " + number(v.file_size) + " bytes, " + source + " gives more";
-    case Verdict::Kind::file_is_larger:
-      return file + ": more than " + number(v.built_size) + " bytes, " + source + " gives " +
-             number(v.built_size);
-    case Verdict::Kind::not_encoded:
-      return file + ": " + source + " holds " + std::to_string(v.file_value) +
-             (v.file_value == 1 ? " encoding error" : " encoding errors") +
-             ": quillix-build makes nothing of it";
-  }
-  return file;
 }
 
 Recovery recover_source(ByteSource& help_file, int count, Encoding encoding,

@@ -44,10 +44,6 @@ struct Verdict {
 Verdict verify_help_file(ByteSource& help_file, std::optional<std::uint64_t> file_size, ByteSource& source,
                          int count);
 
-// The verdict as one line: "FILE: as quillix builds it from SOURCE with N
-// entries", or the difference.
-std::string describe(const Verdict& verdict, const std::string& file, const std::string& source, int count);
-
 // A byte of a help file that no help source in the encoding gives back:
 // where it stands in the help file and in the source written (its line from
 // 1, its column from 1 in bytes as written), and why.

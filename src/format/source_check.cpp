@@ -565,16 +565,6 @@ std::string shell_quoted(std::string_view name) {
   return quoted.empty() ? "''" : quoted;
 }
 
-std::string shown_name(std::string_view name) {
-  const bool control = std::any_of(name.begin(), name.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 32 || byte == 127;
-  });
-  return control ? shell_quoted(name) : std::string(name);
-}
-
-std::string source_name(const std::string& given) { return given == "-" ? standard_input_name : given; }
-
 std::string converted_name(std::string_view name) {
   constexpr std::size_t base_length = 8;
   constexpr std::string_view refused = "\"+,:;<=>[]|*?.\\";
@@ -591,28 +581,6 @@ std::string converted_name(std::string_view name) {
   std::string converted = std::string(folder) + base + ".crlf";
   if (charset::equal_ignoring_case(converted, name)) converted = std::string(folder) + base + ".crl";
   return converted;
-}
-
-std::string format_finding(const std::string& file, const Finding& finding) {
-  const char* severity = finding.severity == Severity::error     ? "error"
-                         : finding.severity == Severity::warning ? "warning"
-                                                                 : "note";
-  return shown_name(file) + ":" + std::to_string(finding.line) + ":" + std::to_string(finding.column) + ": " +
-         severity + ": " + finding.text;
-}
-
-std::string format_summary(const std::string& file, const SourceSummary& s) {
-  const long long percent = (s.help_file_size * 100 + addressable_bytes / 2) / addressable_bytes;
-  std::string text =
-      shown_name(file) + ": " + std::to_string(s.messages) + (s.messages == 1 ? " message" : " messages");
-  if (s.messages > 0) {
-    text += " of " + std::to_string(s.smallest) + " to " + std::to_string(s.largest) + " bytes (" +
-            std::to_string(s.total) + " in all)";
-  }
-  text += "; source " + std::to_string(s.source_size) + " bytes; help file " +
-          std::to_string(s.help_file_size) + " bytes, " + std::to_string(percent) +
-          "% of the 65,536 a 16-bit offset reaches";
-  return text;
 }
 
 }  // namespace quillix

@@ -105,26 +105,9 @@ std::vector<Finding> encoding_findings(const Utf8Source& decoded);
 // characters as $'\n' or $'\033' (as GNU tools quote names for the shell).
 std::string shell_quoted(std::string_view name);
 
-// A file name as the findings and verdicts show it: as it is, unless a
-// control character in it (a line feed) would split the line; then quoted
-// for the shell.
-std::string shown_name(std::string_view name);
-
-// The name of a help source given as "-": standard input, named so in
-// every message of both programs.
-inline const std::string standard_input_name = "<stdin>";
-std::string source_name(const std::string& given);
-
 // The name the conversion advice writes the converted source to: in the
 // same folder, a last part quillix takes as a help source (at most eight
 // characters before the one dot, none it refuses), and never the source's.
 std::string converted_name(std::string_view name);
-
-// "FILE:LINE:COLUMN: warning: text", as compilers write findings and
-// editors jump to them.
-std::string format_finding(const std::string& file, const Finding& finding);
-// The one-line summary: messages, their sizes, the file sizes and how much
-// of what a 16-bit offset reaches the help file uses.
-std::string format_summary(const std::string& file, const SourceSummary& summary);
 
 }  // namespace quillix

@@ -123,36 +123,9 @@ PathFile describe_path(const std::string& path) {
     missing.error = errno;
     return missing;
   }
-  PathFile file = describe_descriptor(fd);
+  PathFile file = describe(fd);
   ::close(fd);
   return file;
-}
-
-namespace {
-
-PathFile described(const struct stat& st) {
-  PathFile file;
-  file.directory = S_ISDIR(st.st_mode);
-  file.regular = S_ISREG(st.st_mode);
-  file.char_device = S_ISCHR(st.st_mode);
-  file.mode = st.st_mode & 07777;
-  file.size = file.regular ? static_cast<std::uint64_t>(st.st_size) : 0;
-  file.owner = st.st_uid;
-  file.group = st.st_gid;
-  file.identity = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-  return file;
-}
-
-}  // namespace
-
-PathFile describe_descriptor(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    PathFile file;
-    file.error = errno;
-    return file;
-  }
-  return described(st);
 }
 
 TargetPath follow_target(const std::string& name) {
@@ -174,7 +147,7 @@ TargetPath follow_target(const std::string& name) {
     const DescriptorName named = descriptor_named(folder, last_part_of(target.path));
     if (named.pid == ::getpid()) {
       target.descriptor = named.fd;
-      target.file = describe_descriptor(named.fd);
+      target.file = describe(named.fd);
       if (target.file.error != 0) target.error = target.file.error;
       return target;
     }

@@ -18,21 +18,10 @@ namespace quillix::host {
 
 // What stands at a path, following symbolic links, told on a descriptor of
 // the file itself (opened for its path only, so a file nobody may read is
-// described too).
-struct PathFile {
-  int error = 0;  // ENOENT when nothing stands there
-  bool directory = false;
-  bool regular = false;
-  bool char_device = false;
-  unsigned mode = 0;       // the permission bits
-  std::uint64_t size = 0;  // of a regular file
-  uid_t owner = 0;
-  gid_t group = 0;
-  FileIdentity identity;
-};
+// described too); error ENOENT when nothing stands there. On a descriptor
+// open already, it is describe (host_file.h).
+using PathFile = Description;
 PathFile describe_path(const std::string& path);
-// The same on a descriptor open already.
-PathFile describe_descriptor(int fd);
 
 // Where a help file's name leads, found the way the kernel follows a name
 // it is to write: every symbolic link of its last part followed (those of

@@ -48,15 +48,29 @@ Opened open_without_waiting(const std::string& path, Access access, Interruption
   }
 }
 
-std::optional<Description> describe(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return std::nullopt;
+Description described(const struct stat& status) {
   Description d;
-  d.directory = S_ISDIR(st.st_mode);
-  d.regular = S_ISREG(st.st_mode);
-  d.char_device = S_ISCHR(st.st_mode);
+  d.directory = S_ISDIR(status.st_mode);
+  d.regular = S_ISREG(status.st_mode);
+  d.char_device = S_ISCHR(status.st_mode);
+  d.mode = status.st_mode & 07777;
+  d.size = d.regular ? static_cast<std::uint64_t>(status.st_size) : 0;
+  d.owner = status.st_uid;
+  d.group = status.st_gid;
+  d.identity =
+      FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+  return d;
+}
+
+Description describe(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    Description failed;
+    failed.error = errno;
+    return failed;
+  }
+  Description d = described(st);
   d.terminal = d.char_device && ::isatty(fd) != 0;
-  d.identity = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   return d;
 }
 

@@ -8,6 +8,8 @@
 
 #include "host/file_identity.h"
 
+struct stat;
+
 namespace quillix::host {
 
 // The host's file calls, each retried after an interruption and giving the
@@ -41,15 +43,24 @@ Opened open_path(const std::string& path, Access access, bool create = false, bo
 // wait as the device's modes say.
 Opened open_without_waiting(const std::string& path, Access access, Interruptions* interruptions = nullptr);
 
-// What an open descriptor is, told on the descriptor itself.
+// What an open descriptor is, told on the descriptor itself (fstat): the
+// one description of a file every program's host calls give.
 struct Description {
+  int error = 0;  // the host's error number when the descriptor could not be described
   bool directory = false;
   bool regular = false;
   bool char_device = false;
-  bool terminal = false;
+  bool terminal = false;   // a character device that is a terminal
+  unsigned mode = 0;       // the permission bits
+  std::uint64_t size = 0;  // of a regular file
+  uid_t owner = 0;
+  gid_t group = 0;
   FileIdentity identity;
 };
-std::optional<Description> describe(int fd);
+Description describe(int fd);
+// The same from what stat or lstat told of a name (never a terminal: that
+// is told on a descriptor).
+Description described(const struct stat& status);
 
 // A file of the host opened for the run, and what it is.
 struct HostFile {

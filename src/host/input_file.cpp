@@ -1,6 +1,5 @@
 #include "host/input_file.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,10 +12,10 @@ InputFile::InputFile(const std::string& path) {
   owned_ = OwnedDescriptor(opened.fd);
   fd_ = opened.fd;
   error_ = opened.error;
-  if (error_ == 0) describe_descriptor();
+  if (error_ == 0) take_description();
 }
 
-InputFile::InputFile(int fd) : fd_(fd) { describe_descriptor(); }
+InputFile::InputFile(int fd) : fd_(fd) { take_description(); }
 
 InputFile InputFile::standard_input() { return InputFile(STDIN_FILENO); }
 
@@ -27,16 +26,16 @@ InputFile::InputFile(InputFile&& other) noexcept
       size_(other.size_),
       char_device_(other.char_device_) {}
 
-void InputFile::describe_descriptor() {
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) {
-    error_ = errno;
-  } else if (S_ISDIR(st.st_mode)) {
+void InputFile::take_description() {
+  const Description described = describe(fd_);
+  if (described.error != 0) {
+    error_ = described.error;
+  } else if (described.directory) {
     error_ = EISDIR;
-  } else if (S_ISREG(st.st_mode)) {
-    size_ = static_cast<std::uint64_t>(st.st_size);
+  } else if (described.regular) {
+    size_ = described.size;
   } else {
-    char_device_ = S_ISCHR(st.st_mode);
+    char_device_ = described.char_device;
   }
 }
 

@@ -41,7 +41,8 @@ class InputFile {
 
  private:
   explicit InputFile(int fd);
-  void describe_descriptor();
+  // What the descriptor is: its size, or why it cannot be read.
+  void take_description();
 
   // Nothing is written through an opened file: an error of its close loses
   // nothing.

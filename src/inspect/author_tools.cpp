@@ -3,12 +3,18 @@
 #include <cstring>
 
 #include "bytes/byte_source.h"
+#include "cli/presentation.h"
 #include "format/help_file_verify.h"
 #include "format/help_layout.h"
 #include "format/source_check.h"
 
 namespace quillix::inspect {
 namespace {
+
+using cli::format_finding;
+using cli::format_summary;
+using cli::shown_name;
+using cli::source_name;
 
 // An input file read once from where it stands, as a help source or a help
 // file. Read as a help source, a character device takes byte 26 as an
@@ -39,7 +45,7 @@ host::InputFile open_source(const std::string& path) {
 int check(Output& out, const std::string& path, std::optional<int> count, bool strict, Encoding encoding) {
   const std::string name = source_name(path);
   host::InputFile source = open_source(path);
-  if (source.error() != 0) return cannot_read(name, std::strerror(source.error()));
+  if (source.error() != 0) return cannot_read(out, name, std::strerror(source.error()));
   FileSource bytes(source, name);
   const SourceCheck result = check_source(bytes, source.size(), count, name, encoding);
   for (const Finding& finding : result.findings) print(out, "%s\n", format_finding(name, finding).c_str());
@@ -52,9 +58,9 @@ int verify(Output& out, const std::string& path, int count, const std::string& s
            Encoding encoding) {
   const std::string name = source_name(source_path);
   host::InputFile source = open_source(source_path);
-  if (source.error() != 0) return cannot_read(name, std::strerror(source.error()));
+  if (source.error() != 0) return cannot_read(out, name, std::strerror(source.error()));
   host::InputFile help_file(path);
-  if (help_file.error() != 0) return cannot_read(path, std::strerror(help_file.error()));
+  if (help_file.error() != 0) return cannot_read(out, path, std::strerror(help_file.error()));
   FileSource source_bytes(source, name);
   EncodedSource encoded(source_bytes, encoding);
   FileSource help_file_bytes(help_file, path);
@@ -73,7 +79,7 @@ int verify(Output& out, const std::string& path, int count, const std::string& s
     verdict.kind = Verdict::Kind::not_encoded;
     verdict.file_value = static_cast<unsigned>(decoded.errors().size() + decoded.unlisted_errors());
   }
-  std::string line = describe(verdict, shown_name(path), shown_name(name), count);
+  std::string line = cli::describe(verdict, shown_name(path), shown_name(name), count);
   // An entry that differs is read as an application reads it: a run that
   // stopped, or a count larger than the file's, is said as such.
   if (verdict.kind == Verdict::Kind::entry_differs) {
@@ -98,19 +104,19 @@ int recover(Output& out, host::InputFile& file, const std::string& path, const H
   }
   // The source is said to be recovered only once all of it is written.
   if (out.finish() != 0) return usage_error;
-  say(std::string("the help source recovered with ") + (encoding == Encoding::utf8 ? "LF" : "CR LF") +
-      " line ends; NUL bytes and anything after a byte 26 in the original are not in a help file");
+  say(out, std::string("the help source recovered with ") + (encoding == Encoding::utf8 ? "LF" : "CR LF") +
+               " line ends; NUL bytes and anything after a byte 26 in the original are not in a help file");
   const std::string file_name = shown_name(path);
   for (const RecoveryGap& gap : recovery.gaps) {
-    say(file_name + ": position " + std::to_string(gap.position) + " (line " + std::to_string(gap.line) +
-        ", column " + std::to_string(gap.column) + " of the source): " + gap.text);
+    say(out, file_name + ": position " + std::to_string(gap.position) + " (line " + std::to_string(gap.line) +
+                 ", column " + std::to_string(gap.column) + " of the source): " + gap.text);
   }
-  if (recovery.unlisted > 0) say(std::to_string(recovery.unlisted) + " more such bytes are not listed");
+  if (recovery.unlisted > 0) say(out, std::to_string(recovery.unlisted) + " more such bytes are not listed");
   if (!recovery.table_difference.empty()) {
-    say(file_name + ": the table is not the one its body gives: " + recovery.table_difference);
+    say(out, file_name + ": the table is not the one its body gives: " + recovery.table_difference);
   }
   if (!table.all_readable()) {
-    say("the table does not fit its body: the source may not be all there");
+    say(out, "the table does not fit its body: the source may not be all there");
     return some_unreadable;
   }
   return recovery.complete() ? all_readable : some_unreadable;

@@ -54,7 +54,7 @@ int show_json(Output& out, const HelpTable& table) {
 int show_message(Output& out, const HelpTable& table, unsigned k, bool glyphs) {
   std::string_view text;
   if (table.message(k, text) != QXH_OK) {
-    say("entry " + std::to_string(k) + ": " + table.unreadable(k));
+    say(out, "entry " + std::to_string(k) + ": " + table.unreadable(k));
     return some_unreadable;
   }
   if (glyphs) {

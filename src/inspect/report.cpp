@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "format/source_check.h"
+#include "cli/presentation.h"
 
 namespace quillix::inspect {
 
@@ -24,16 +24,16 @@ bool print(Output& out, const char* format, ...) {
   return out.write(text);
 }
 
-void say(const std::string& message) { host::write_standard_error("quillix-inspect: " + message + "\n"); }
+void say(Output& out, const std::string& message) { out.write_error("quillix-inspect: " + message + "\n"); }
 
-int fail_usage(const std::string& message) {
-  say(message);
-  host::write_standard_error(try_help);
+int fail_usage(Output& out, const std::string& message) {
+  say(out, message);
+  out.write_error(try_help);
   return usage_error;
 }
 
-int cannot_read(const std::string& path, const std::string& why) {
-  say("cannot read " + shown_name(path) + ": " + why);
+int cannot_read(Output& out, const std::string& path, const std::string& why) {
+  say(out, "cannot read " + cli::shown_name(path) + ": " + why);
   return usage_error;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "host/standard_streams.h"
+#include "cli/streams.h"
 
 namespace quillix::inspect {
 
@@ -12,20 +12,21 @@ inline constexpr int all_readable = 0;
 inline constexpr int some_unreadable = 1;
 inline constexpr int usage_error = 2;
 
-// The run's output: standard output, every write checked.
-using Output = host::CheckedStandardOutput;
+// The run's streams: its answer on standard output, every write checked,
+// and its messages on standard error.
+using Output = cli::Streams;
 
 // Writes the text printf makes of format and its arguments; false once the
 // output has failed.
 __attribute__((format(printf, 2, 3))) bool print(Output& out, const char* format, ...);
 
-// Says on standard error, under the program's name, what is wrong with the
-// command line, and where help is; usage_error.
-int fail_usage(const std::string& message);
+// Says on the error stream, under the program's name, what is wrong with
+// the command line, and where help is; usage_error.
+int fail_usage(Output& out, const std::string& message);
 // Says that path cannot be read, and why; usage_error.
-int cannot_read(const std::string& path, const std::string& why);
-// Says message on standard error, under the program's name.
-void say(const std::string& message);
+int cannot_read(Output& out, const std::string& path, const std::string& why);
+// Says message on the error stream, under the program's name.
+void say(Output& out, const std::string& message);
 
 extern const char* const try_help;
 

@@ -5,12 +5,16 @@
 #include <random>
 #include <vector>
 
+#include "cli/presentation.h"
 #include "failure/run_failure.h"
 #include "format/help_layout.h"
 #include "format/source_encoding.h"
 
 namespace quillix {
 namespace {
+
+// The verdicts as quillix-inspect --verify says them.
+using cli::describe;
 
 // times lines of width bytes, each with CR LF.
 std::string lines_of(std::size_t width, int times) {

@@ -7,12 +7,17 @@
 #include <algorithm>
 
 #include "bytes/byte_source.h"
+#include "cli/presentation.h"
 #include "failure/run_failure.h"
 #include "format/help_format.h"
 #include "format/help_layout.h"
 
 namespace quillix {
 namespace {
+
+// The findings as both programs print them.
+using cli::format_finding;
+using cli::format_summary;
 
 struct CheckCase {
   const char* name;
@@ -371,10 +376,6 @@ TEST(SourceNames, AreQuotedForTheShellWhereAShellWouldReadThemOtherwise) {
                                                         {"", "''"}}) {
     EXPECT_EQ(shell_quoted(name), quoted) << name;
   }
-  // Shown as they are unless a control character would split the line.
-  EXPECT_EQ(shown_name("my help.txt"), "my help.txt");
-  EXPECT_EQ(shown_name("a\nb"), "'a'$'\\n''b'");
-  EXPECT_EQ(format_finding("a\rb", {2, 3, Severity::note, "x"}), "'a'$'\\r''b':2:3: note: x");
 }
 
 TEST(SourceNames, TheConversionGoesToANameQuillixTakesAndNeverToTheSource) {

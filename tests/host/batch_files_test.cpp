@@ -88,7 +88,7 @@ TEST(BatchFiles, TheFileBesideANameIsNewInItsFolderAndTakesTheUmask) {
   ASSERT_EQ(a.error, 0);
   ASSERT_EQ(b.error, 0);
   EXPECT_NE(first, second) << "each a file of its own";
-  const PathFile made = describe_descriptor(a.fd);
+  const PathFile made = describe(a.fd);
   EXPECT_TRUE(made.regular);
   EXPECT_EQ(made.mode, 0640U);
   EXPECT_EQ(describe_path(dir.file(first)).identity, made.identity);

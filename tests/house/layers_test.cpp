@@ -33,13 +33,16 @@ const std::map<std::string, std::set<std::string>> allowed_layers = {
     {"console", {"terminal", "host", "charset", "failure"}},
     {"files", {"host", "bytes", "charset", "failure"}},
     {"format", {"bytes", "charset", "failure"}},
+    // What the two command-line programs share: how they show names,
+    // findings and verdicts, their option tables, their streams.
+    {"cli", {"format", "host"}},
     {"helpbuild", {"files", "format", "failure"}},
     {"ending", {"console", "files", "failure"}},
     {"app", {"ending", "helpbuild", "console", "files", "terminal", "host", "charset", "failure"}},
     // quillix-inspect and quillix-build: the host's services, and nothing of
     // the terminal.
-    {"inspect", {"reader", "format", "bytes", "host"}},
-    {"batch", {"format", "bytes", "host", "failure"}},
+    {"inspect", {"reader", "cli", "format", "bytes", "host"}},
+    {"batch", {"cli", "format", "bytes", "host", "failure"}},
 };
 
 // The host's own interfaces: only host/ and terminal/ call the host, and
