@@ -17,8 +17,7 @@ namespace {
 // Each input byte pair is a key: the first picks the key code, the second
 // is the character for a character key.
 quillix::Key key_from(std::uint8_t code, std::uint8_t ch) {
-  const int count = static_cast<int>(quillix::KeyCode::unnamed) + 1;
-  const auto key_code = static_cast<quillix::KeyCode>(code % count);
+  const auto key_code = quillix::key_codes[code % quillix::key_codes.size()].code;
   return quillix::Key{key_code, ch};
 }
 
