@@ -25,7 +25,7 @@ quillix::Key key_from(std::uint8_t code, std::uint8_t ch) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  quillix::NullSink sink;
+  quillix::terminal::NullSink sink;
   const int rows = 1 + data[0] % 25;  // one row: no bottom row
   quillix::ScreenModel screen(rows, 1 + data[1] % 100, sink);
   screen.place_cursor(1 + data[0] % rows, 1 + data[1] % (screen.columns() + 1));
