@@ -17,8 +17,7 @@ namespace {
 // Each input byte pair is a key: the first picks the key code, the second
 // is the character for a character key.
 quillix::Key key_from(std::uint8_t code, std::uint8_t ch) {
-  const int count = static_cast<int>(quillix::KeyCode::unnamed) + 1;
-  const auto key_code = static_cast<quillix::KeyCode>(code % count);
+  const auto key_code = quillix::key_codes[code % quillix::key_codes.size()].code;
   return quillix::Key{key_code, ch};
 }
 
@@ -26,7 +25,7 @@ quillix::Key key_from(std::uint8_t code, std::uint8_t ch) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  quillix::NullSink sink;
+  quillix::terminal::NullSink sink;
   const int rows = 1 + data[0] % 25;  // one row: no bottom row
   quillix::ScreenModel screen(rows, 1 + data[1] % 100, sink);
   screen.place_cursor(1 + data[0] % rows, 1 + data[1] % (screen.columns() + 1));

@@ -201,11 +201,17 @@ std::string Console::read_answer_line() {
 }
 
 std::optional<Key> Console::next_answer_key() {
-  std::optional<terminal::KeyEvent> event = keys_.next_key();
-  // The line read so far is dropped when the input ends before Enter.
-  if (!event) raise_failure(Failure::input_past_end);
-  if (event->name == terminal::KeyName::terminal_changed) return std::nullopt;
-  return key_for(*event);
+  const KeyInput input = keys_.interactive() ? KeyInput::keyboard : KeyInput::redirected;
+  for (;;) {
+    std::optional<terminal::KeyEvent> event = keys_.next_key();
+    // The line read so far is dropped when the input ends before Enter.
+    if (!event) raise_failure(Failure::input_past_end);
+    if (event->name == terminal::KeyName::terminal_changed) return std::nullopt;
+    // A key that is none is passed over: it neither ends a batch nor
+    // changes the line.
+    const Key key = key_for(*event, input);
+    if (key.code != KeyCode::ignored) return key;
+  }
 }
 
 std::optional<Key> Console::wait_for_answer_key(AnswerEcho& echo) {

@@ -23,11 +23,11 @@ bool alt_refused(std::uint8_t ch) {
 
 }  // namespace
 
-Key key_for(const terminal::KeyEvent& event) {
+Key key_for(const terminal::KeyEvent& event, KeyInput input) {
   switch (event.name) {
     case terminal::KeyName::character:
       if (event.modifiers.alt) return of(alt_refused(event.ch) ? KeyCode::refused : KeyCode::unnamed);
-      return key_for_byte(event.ch);
+      return key_for_byte(event.ch, input);
     case terminal::KeyName::backspace: return of(KeyCode::backspace);
     case terminal::KeyName::escape: return of(KeyCode::erase_line);
     case terminal::KeyName::keypad_enter: return of(KeyCode::enter);
@@ -52,7 +52,7 @@ Key key_for(const terminal::KeyEvent& event) {
   return of(KeyCode::unnamed);
 }
 
-Key key_for_byte(std::uint8_t byte) {
+Key key_for_byte(std::uint8_t byte, KeyInput input) {
   switch (byte) {
     case 0: return of(KeyCode::refused);  // Ctrl-2
     case 2: return of(KeyCode::word_left);
@@ -62,7 +62,7 @@ Key key_for_byte(std::uint8_t byte) {
     case 7: return of(KeyCode::refused);
     case 8: return of(KeyCode::backspace);
     case 9: return of(KeyCode::tab);
-    case 10: return of(KeyCode::line_feed);
+    case 10: return of(input == KeyInput::redirected ? KeyCode::ignored : KeyCode::line_feed);
     case 11: return of(KeyCode::home);
     case 12: return of(KeyCode::refused);  // Ctrl-Home
     case 13: return of(KeyCode::enter);

@@ -59,7 +59,8 @@ EditOutcome LineEditor::apply(Key key) {
     case KeyCode::interrupt: return EditOutcome::interrupt;
     case KeyCode::refused: return EditOutcome::beep;
     case KeyCode::function_key:
-    case KeyCode::unnamed: return EditOutcome::done;
+    case KeyCode::unnamed:
+    case KeyCode::ignored: return EditOutcome::done;
   }
   return EditOutcome::done;
 }

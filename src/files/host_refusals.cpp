@@ -21,6 +21,12 @@ std::optional<Failure> drive_failure(int err) {
   }
 }
 
+// Whether an operation hands the disk bytes to store: a write fault is met
+// there, also at the close, which reports a write the host had deferred.
+bool stores_bytes(FileOperation op) {
+  return op == FileOperation::write || op == FileOperation::write_record || op == FileOperation::close;
+}
+
 Failure open_read_failure(int err) {
   switch (err) {
     case EACCES:
@@ -73,6 +79,8 @@ Failure failure_for_errno(FileOperation op, int err, bool missing_directory) {
   if (opening && (missing_directory || err == ENOTDIR || err == ENAMETOOLONG || err == ELOOP)) {
     return Failure::path_not_found;
   }
+  // The disk failed to store what it was given: a write fault.
+  if (err == EIO && stores_bytes(op)) return Failure::device_fault;
   if (const std::optional<Failure> drive = drive_failure(err)) return *drive;
   switch (op) {
     case FileOperation::open_read: return open_read_failure(err);

@@ -105,7 +105,7 @@ Transferred read_waiting(int fd, void* buffer, std::size_t size) {
     if (n >= 0) return {static_cast<std::size_t>(n), 0};
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
       pollfd wait{fd, POLLIN, 0};
-      ::poll(&wait, 1, -1);
+      if (::poll(&wait, 1, -1) < 0 && errno != EINTR) return {0, errno};
     } else if (errno != EINTR) {
       return {0, errno};
     }

@@ -1,10 +1,11 @@
 #include "terminal/stream_keys.h"
 
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "host/host_file.h"
 
 namespace quillix::terminal {
 
@@ -37,34 +38,22 @@ std::optional<unsigned char> StreamKeys::next_byte_of_file() {
 
 std::optional<unsigned char> StreamKeys::next_byte() {
   if (regular_file_) return next_byte_of_file();
-  for (;;) {
-    unsigned char byte = 0;
-    const ssize_t n = ::read(fd_, &byte, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      // A non-blocking input (a pipe the program before us set so) has
-      // nothing yet: the answers are still to come, so wait for them. The
-      // descriptor's own mode is shared with that program and left alone.
-      pollfd ready{fd_, POLLIN, 0};
-      if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return std::nullopt;
-      continue;
-    }
-    if (n <= 0) return std::nullopt;
-    return byte;
-  }
+  // A non-blocking input (a pipe the program before us set so) is waited
+  // on: the answers are still to come. The descriptor's own mode is shared
+  // with that program and left alone.
+  unsigned char byte = 0;
+  if (host::read_waiting(fd_, &byte, 1).bytes != 1) return std::nullopt;
+  return byte;
 }
 
 std::optional<KeyEvent> StreamKeys::next_key() {
-  for (;;) {
-    const std::optional<unsigned char> byte = next_byte();
-    if (!byte) {
-      leave_unread();
-      return std::nullopt;
-    }
-    if (*byte == '\n') continue;
-    if (*byte == '\r') leave_unread();
-    return KeyEvent::character(*byte);
+  const std::optional<unsigned char> byte = next_byte();
+  if (!byte) {
+    leave_unread();
+    return std::nullopt;
   }
+  if (*byte == '\r') leave_unread();
+  return KeyEvent::character(*byte);
 }
 
 void StreamKeys::leave_unread() {

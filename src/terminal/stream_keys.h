@@ -5,8 +5,9 @@
 
 namespace quillix::terminal {
 
-// Keys from a redirected standard input, each byte a character key (the
-// console gives control characters their meaning); LF is ignored. A pipe or
+// Keys from a redirected standard input, each byte a character key, LF
+// included: the console gives control characters their meaning, and passes
+// over LF. A pipe or
 // a device is read one byte at a time, so that nothing past the last key
 // taken is ever consumed. A regular file is read a block at a time where it
 // stands, and its position is set after the last key taken at every line

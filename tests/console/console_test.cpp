@@ -24,6 +24,30 @@ TEST(LineEntry, RedirectedInputGoesThroughTheKeyRules) {
   EXPECT_EQ(fake.out.text, "abc     z");
 }
 
+// LF of a redirected input is no key at all: insert mode stays on across
+// it and a batch goes on past it (8 and 8 characters make one batch of 16,
+// which would pass 255 and is refused whole). From the keyboard it is
+// Ctrl-J, which ends insert mode and, not being a character, the batch.
+TEST(LineEntry, ARedirectedLineFeedIsReadAsIfItWereNotThere) {
+  struct Case {
+    terminal::ConsoleFlags flags;
+    std::string inserted;
+    std::string batched;
+  };
+  const std::string start(240, 'x');
+  const Case cases[] = {
+      {testing::redirected, "xyabc", start},
+      {on_console, "xybc", start + "abcdefgh"},
+  };
+  for (const Case& c : cases) {
+    FakeConsole fake(c.flags);
+    fake.keys.type("abc\x0b\x12x\ny\r");  // Home, Ins, x, LF, y
+    EXPECT_EQ(fake.console.read_answer_line(), c.inserted) << c.flags.input_is_console;
+    fake.keys.type(start + "abcdefgh\nijklmnop\r");
+    EXPECT_EQ(fake.console.read_answer_line(), c.batched) << c.flags.input_is_console;
+  }
+}
+
 TEST(LineEntry, RefusedKeysAndTooLongABatchBeepOnStandardOutput) {
   FakeConsole fake(testing::redirected);
   fake.keys.type(std::string(250, 'x'));
@@ -45,7 +69,7 @@ TEST(LineEntry, RedirectedBatchesHoldSixteenCharacters) {
 }
 
 TEST(LineEntry, TypedCharactersAreEnteredAsSoonAsNoKeyWaits) {
-  FakeConsole fake(testing::on_console, 25, 80, /*interactive=*/true);
+  FakeConsole fake(testing::on_console);
   fake.keys.type(std::string(250, 'a'));
   fake.keys.pause();
   fake.keys.type("bbbbb");  // fits: typed after a pause, it is a batch of its own
@@ -135,7 +159,7 @@ TEST(LineEntry, OnALineTerminalTheEchoShowsWhatNeedsNoCursorMovement) {
     RecordingLineTerminal line(c.screen_is_output ? out.text : screen, c.screen_is_output);
     terminal::NullSink sink;
     ScreenModel model(25, 80, sink);
-    testing::ScriptedKeys keys;
+    testing::ScriptedKeys keys(/*interactive=*/true);  // standard input is the console
     Console console(terminal::ConsoleFlags{true, c.screen_is_output}, model, keys, out, &line);
     console.print_text("Enter source file:");
     keys.type("hlp.txx\bt");
@@ -160,7 +184,7 @@ TEST(LineEntry, TheDevicesWriteToTheLineTerminal) {
     RecordingLineTerminal line(screen, screen_is_output);
     terminal::NullSink sink;
     ScreenModel model(25, 80, sink);
-    testing::ScriptedKeys keys;
+    testing::ScriptedKeys keys(/*interactive=*/true);  // standard input is the console
     Console console(terminal::ConsoleFlags{true, screen_is_output}, model, keys, out, &line);
     console.write_screen("scrn\r\n");
     console.write_direct("cons\x1b");
@@ -189,7 +213,7 @@ TEST(TerminalChange, IsFollowedWhereTheBuildWaitsAndAtTheEnd) {
     ChangedOnce host(terminal::WindowSize{10, 40});
     terminal::NullSink sink;
     ScreenModel model(25, 80, sink);
-    testing::ScriptedKeys keys;
+    testing::ScriptedKeys keys(/*interactive=*/true);  // standard input is the console
     testing::StringOutput out;
     Console console(on_console, model, keys, out, &host);
     console.print_line("Enter number of help messages:1");

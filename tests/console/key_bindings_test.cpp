@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, TerminalSequences,
                              SequenceCase{"xterm Ctrl-F5", "\x1b[15;5~", k(KeyCode::refused)},
                              SequenceCase{"xterm Shift-Tab", "\x1b[Z", k(KeyCode::refused)},
                              SequenceCase{"xterm Ctrl-Del", "\x1b[3;5~", k(KeyCode::unnamed)},
+                             SequenceCase{"xterm Ctrl-Ins", "\x1b[2;5~", k(KeyCode::unnamed)},
+                             SequenceCase{"xterm Shift-Ins", "\x1b[2;2~", k(KeyCode::unnamed)},
                              // VT220, tmux and screen
                              SequenceCase{"vt220 Home", "\x1b[1~", k(KeyCode::home)},
                              SequenceCase{"vt220 End", "\x1b[4~", k(KeyCode::end)},
@@ -88,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, TerminalSequences,
                              SequenceCase{"rxvt Ctrl-PgDn", "\x1b[6^", k(KeyCode::refused)},
                              SequenceCase{"rxvt Shift-F1", "\x1b[23$", k(KeyCode::refused)},
                              SequenceCase{"rxvt Shift-Del", "\x1b[3$", k(KeyCode::unnamed)},
+                             SequenceCase{"rxvt Ctrl-Ins", "\x1b[2^", k(KeyCode::unnamed)},
                              SequenceCase{"rxvt Shift-Left", "\x1b[d", k(KeyCode::unnamed)},
                              SequenceCase{"rxvt Ctrl-Shift-F2", "\x1b[12@", k(KeyCode::refused)},
                              // Linux console
@@ -164,6 +167,19 @@ TEST(KeyForByte, ControlCharactersStandForTheirKeys) {
       {255, ch(static_cast<char>(255))},
   };
   for (const ByteCase& c : cases) EXPECT_EQ(key_for_byte(c.byte), c.key) << "byte " << int(c.byte);
+}
+
+// A redirected input's bytes mean what the keyboard's do, but for LF, the
+// line end after CR, which is no key there; the same through key_for.
+TEST(KeyForByte, ARedirectedInputsLineFeedIsNoKey) {
+  EXPECT_EQ(key_for_byte(10, KeyInput::redirected), k(KeyCode::ignored));
+  EXPECT_EQ(key_for(KeyEvent::character(10), KeyInput::redirected), k(KeyCode::ignored));
+  EXPECT_EQ(key_for(KeyEvent::character(10)), k(KeyCode::line_feed));
+  for (const int byte : {0, 3, 8, 13, 27, 97, 255}) {
+    EXPECT_EQ(key_for_byte(static_cast<std::uint8_t>(byte), KeyInput::redirected),
+              key_for_byte(static_cast<std::uint8_t>(byte)))
+        << "byte " << byte;
+  }
 }
 
 }  // namespace

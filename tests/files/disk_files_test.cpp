@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "support/failure_of.h"
@@ -42,6 +44,19 @@ TEST(HostOpens, TheOpenForWritingRefusesAnOpenFileReachedThroughAnyName) {
   EXPECT_NE(other.identity, source.identity);
   ::close(other.fd);
   ::close(source.fd);
+}
+
+// A directory is no file for any of the opens, the open for reading's
+// included: there it is not a missing file but one the access is refused
+// to, "Path/File access error".
+TEST(HostOpens, ADirectoryIsRefusedWithAnAccessError) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir(dir.file("folder").c_str(), 0755), 0);
+  for (const std::string& name : {dir.file("folder"), dir.file("folder/")}) {
+    EXPECT_EQ(failure_of([&] { open_for_reading(name); }), 75) << name;
+    EXPECT_EQ(failure_of([&] { open_for_writing(name, {}); }), 75) << name;
+    EXPECT_EQ(failure_of([&] { open_for_update(name, std::nullopt); }), 75) << name;
+  }
 }
 
 TEST(HostOpens, TheOpenForRecordUpdateTakesOnlyTheExpectedFileOrANewOne) {

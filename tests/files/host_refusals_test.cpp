@@ -22,6 +22,7 @@ constexpr Failure io_error = Failure::device_io_error;
 constexpr Failure unavailable = Failure::device_unavailable;
 constexpr Failure timeout = Failure::device_timeout;
 constexpr Failure disk_full = Failure::disk_full;
+constexpr Failure fault = Failure::device_fault;
 
 std::string operation_name(FileOperation op) {
   switch (op) {
@@ -67,6 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The drive itself, the same for every operation.
         FileRefusal{open_read, ENOMEDIUM, Failure::disk_not_ready},
         FileRefusal{write, EMEDIUMTYPE, Failure::disk_media_error}, FileRefusal{read, EIO, io_error},
+        // A disk that fails to store what it is given: a write fault, also
+        // when the close reports a write the host had deferred.
+        FileRefusal{write, EIO, fault}, FileRefusal{write_record, EIO, fault}, FileRefusal{close, EIO, fault},
+        FileRefusal{open_write, EIO, io_error}, FileRefusal{open_update, EIO, io_error},
         FileRefusal{open_write, ENXIO, unavailable}, FileRefusal{close, ENODEV, unavailable},
         FileRefusal{open_read, EWOULDBLOCK, denied}, FileRefusal{write, EWOULDBLOCK, denied},
         // The open for reading.

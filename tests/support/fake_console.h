@@ -10,11 +10,12 @@
 namespace quillix::testing {
 
 // Keys from a string: each byte the key it stands for, or keys given one by
-// one. Interactive keys count as waiting while any are left, as when text
-// is pasted.
+// one, as the keyboard's decoder or a redirected input gives them (LF
+// included). Interactive keys count as waiting while any are left, as when
+// text is pasted.
 class ScriptedKeys final : public terminal::KeySource {
  public:
-  explicit ScriptedKeys(bool interactive = false) : interactive_(interactive) {}
+  explicit ScriptedKeys(bool interactive) : interactive_(interactive) {}
   void type(const std::string& bytes) {
     for (char c : bytes) keys_.push_back(terminal::KeyEvent::character(static_cast<std::uint8_t>(c)));
   }
@@ -48,11 +49,12 @@ class StringOutput final : public host::OutputStream {
   std::string text;
 };
 
-// A console over in-memory keys, screen and standard output.
+// A console over in-memory keys, screen and standard output. As in a run,
+// the keys are the keyboard's when standard input is the console and a
+// redirected input's otherwise.
 struct FakeConsole {
-  explicit FakeConsole(terminal::ConsoleFlags flags, int rows = 25, int columns = 80,
-                       bool interactive = false)
-      : keys(interactive), screen(rows, columns, sink), console(flags, screen, keys, out) {}
+  explicit FakeConsole(terminal::ConsoleFlags flags, int rows = 25, int columns = 80)
+      : keys(flags.input_is_console), screen(rows, columns, sink), console(flags, screen, keys, out) {}
 
   terminal::NullSink sink;
   ScriptedKeys keys;

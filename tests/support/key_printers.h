@@ -2,7 +2,6 @@
 // How a key reads in a test's output: `{word_left}`, `{character 'x'}`,
 // `{left ctrl}`, `{function 5 shift}`, in place of the bytes of the struct.
 // gtest finds these through the namespaces of the key types.
-#include <array>
 #include <ostream>
 
 #include "console/key.h"
@@ -19,13 +18,7 @@ inline void print_character(std::uint8_t ch, std::ostream* os) {
 }
 
 inline void PrintTo(const Key& key, std::ostream* os) {
-  static constexpr std::array names{"character",    "enter",      "backspace",     "del",       "left",
-                                    "right",        "home",       "end",           "word_left", "word_right",
-                                    "erase_to_end", "erase_line", "insert_toggle", "tab",       "key_labels",
-                                    "line_feed",    "interrupt",  "function_key",  "refused",   "unnamed"};
-  static_assert(names.size() == static_cast<std::size_t>(KeyCode::unnamed) + 1,
-                "a KeyCode has no printed name");
-  *os << '{' << names[static_cast<std::size_t>(key.code)];
+  *os << '{' << text_of(key.code);
   if (key.code == KeyCode::character) {
     *os << ' ';
     print_character(key.ch, os);
@@ -33,26 +26,20 @@ inline void PrintTo(const Key& key, std::ostream* os) {
   *os << '}';
 }
 
-namespace host {
+namespace terminal {
 
-inline void PrintTo(const terminal::KeyEvent& event, std::ostream* os) {
-  static constexpr std::array names{"character",    "backspace", "escape",          "shift_tab", "up",
-                                    "down",         "left",      "right",           "home",      "end",
-                                    "insert",       "del",       "page_up",         "page_down", "function",
-                                    "keypad_enter", "unknown",   "terminal_changed"};
-  static_assert(names.size() == static_cast<std::size_t>(terminal::KeyName::terminal_changed) + 1,
-                "a KeyName has no printed name");
-  *os << '{' << names[static_cast<std::size_t>(event.name)];
-  if (event.name == terminal::KeyName::character) {
+inline void PrintTo(const KeyEvent& event, std::ostream* os) {
+  *os << '{' << text_of(event.name);
+  if (event.name == KeyName::character) {
     *os << ' ';
     print_character(event.ch, os);
   }
-  if (event.name == terminal::KeyName::function) *os << ' ' << event.number;
+  if (event.name == KeyName::function) *os << ' ' << event.number;
   if (event.modifiers.shift) *os << " shift";
   if (event.modifiers.alt) *os << " alt";
   if (event.modifiers.ctrl) *os << " ctrl";
   *os << '}';
 }
 
-}  // namespace host
+}  // namespace terminal
 }  // namespace quillix

@@ -63,7 +63,7 @@ SessionRun in_a_session_on_a_terminal(const std::function<std::string(int master
 std::string told(TerminalSession& session, const std::optional<KeyEvent>& key) {
   if (!key) return "end ";
   if (key->name == KeyName::character) return std::string(1, static_cast<char>(key->ch)) + " ";
-  if (key->name != KeyName::terminal_changed) return "other ";
+  if (key->name != KeyName::terminal_changed) return std::string(text_of(key->name)) + " ";
   const std::optional<WindowSize> change = session.take_change();
   if (!change) return "changed-to-nothing ";
   return "changed-to-" + std::to_string(change->rows) + "x" + std::to_string(change->columns) + " ";
