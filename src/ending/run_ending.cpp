@@ -1,18 +1,19 @@
 #include "ending/run_ending.h"
 
+#include <chrono>
 #include <cstdlib>
-#include <ctime>
 
 #include "failure/failure_report.h"
 #include "failure/failure_table.h"
 #include "failure/run_failure.h"
+#include "host/pause.h"
 
 namespace quillix {
 namespace {
 
 // The key prompt waits this long before it throws away keys typed ahead, so
 // that a key still held down from the failing moment does not end the wait.
-constexpr long key_prompt_pause_ns = 250'000'000;
+constexpr std::chrono::milliseconds key_prompt_pause{250};
 
 }  // namespace
 
@@ -33,8 +34,7 @@ void RunEnding::report(std::uint8_t n, FailureLocation location) {
 void RunEnding::show_key_prompt() {
   console_.write_direct("\r\n");
   console_.write_direct(lookup_text(phrase::hit_any_key));
-  timespec pause{0, key_prompt_pause_ns};
-  nanosleep(&pause, nullptr);
+  host::pause_for(key_prompt_pause);
   console_.discard_typed_ahead();
   console_.wait_for_key();
   console_.write_direct("\r\n");

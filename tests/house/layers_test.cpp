@@ -37,7 +37,7 @@ const std::map<std::string, std::set<std::string>> allowed_layers = {
     // findings and verdicts, their option tables, their streams.
     {"cli", {"format", "host"}},
     {"helpbuild", {"files", "format", "failure"}},
-    {"ending", {"console", "files", "failure"}},
+    {"ending", {"console", "files", "host", "failure"}},
     {"app", {"ending", "helpbuild", "console", "files", "terminal", "host", "charset", "failure"}},
     // quillix-inspect and quillix-build: the host's services, and nothing of
     // the terminal.
@@ -52,7 +52,7 @@ const std::map<std::string, std::set<std::string>> allowed_layers = {
 const std::set<std::string> host_callers = {"host", "terminal", "reader"};
 
 const std::regex host_header(R"(^#include <(unistd\.h|fcntl\.h|sys/.*|termios\.h|poll\.h|dirent\.h|term\.h|)"
-                             R"(curses\.h|langinfo\.h|csignal|signal\.h|pthread\.h)>)");
+                             R"(curses\.h|langinfo\.h|csignal|signal\.h|pthread\.h|ctime|time\.h|thread)>)");
 
 const fs::path source_root = QUILLIX_SOURCE_DIR "/src";
 
