@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bytes/byte_source.h"
+#include "cli/descriptor_source.h"
 #include "cli/presentation.h"
 #include "failure/failure_table.h"
 #include "failure/run_failure.h"
@@ -60,25 +61,11 @@ struct Stop {
 // A message without a place in the source, under the program's name.
 void say(const std::string& text) { host::write_standard_error("quillix-build: " + text + "\n"); }
 
-// The source as it is read: from a host descriptor in large blocks.
-class HostSource final : public ByteSource {
- public:
-  HostSource(int fd, const std::string& name, bool char_device)
-      : fd_(fd), name_(name), char_device_(char_device) {}
-  std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
-    const host::Transferred got = host::read_waiting(fd_, buffer, size);
-    if (got.error != 0) throw HostRefusal{name_, "cannot read", got.error};
-    return got.bytes;
-  }
-  std::size_t read_size() const override { return block_size; }
-  // A device's byte 26 is an ordinary byte, as the build takes it.
-  bool ctrl_z_ends_input() const override { return !char_device_; }
-
- private:
-  int fd_;
-  const std::string& name_;
-  bool char_device_;
-};
+// The source as it is read: from its descriptor, a refusal named by the
+// source's name.
+cli::DescriptorSource host_source(int fd, const std::string& name, bool char_device) {
+  return cli::DescriptorSource(fd, char_device, [&name](int error) { throw HostRefusal{name, "cannot read", error}; });
+}
 
 // The temporary folder as messages name it: the folder, and where it came from.
 std::string shown_folder(const host::TemporaryFolder& folder) {
@@ -501,7 +488,7 @@ int run(const BuildRequest& request, host::FileCalls& calls) {
   // read twice (without the count given) it is kept for the build.
   const bool rereadable = described.regular && !from_standard_input;
 
-  HostSource from_host(source_fd, name, described.char_device);
+  cli::DescriptorSource from_host = host_source(source_fd, name, described.char_device);
   std::optional<int> count = request.count;
   const std::optional<std::uint64_t> size =
       rereadable ? std::optional<std::uint64_t>(described.size) : std::nullopt;
@@ -511,7 +498,7 @@ int run(const BuildRequest& request, host::FileCalls& calls) {
   if (request.verbose && !request.check)
     say("note: -v shows the check's summary, and --no-check makes no check");
   // Without it, the check (or the count of messages) reads first.
-  std::optional<HostSource> from_copy;
+  std::optional<cli::DescriptorSource> from_copy;
   std::optional<SourceSummary> summary;
   const host::TemporaryFolder folder = host::temporary_folder();
   host::OwnedDescriptor kept;
@@ -538,7 +525,7 @@ int run(const BuildRequest& request, host::FileCalls& calls) {
     count = static_cast<int>(messages);
     if (const int error = host::rewind(rereadable ? source_fd : kept.get()); error != 0)
       throw HostRefusal{name, "cannot read", error};
-    if (!rereadable) from_copy.emplace(kept.get(), name, described.char_device);
+    if (!rereadable) from_copy.emplace(host_source(kept.get(), name, described.char_device));
   }
   ByteSource& raw = from_copy ? static_cast<ByteSource&>(*from_copy) : from_host;
   if (!request.check) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bytes/byte_source.h"
+#include "cli/descriptor_source.h"
 #include "cli/presentation.h"
 #include "format/help_file_verify.h"
 #include "format/help_layout.h"
@@ -17,23 +18,11 @@ using cli::shown_name;
 using cli::source_name;
 
 // An input file read once from where it stands, as a help source or a help
-// file. Read as a help source, a character device takes byte 26 as an
-// ordinary byte, as the build takes it.
-class FileSource final : public ByteSource {
- public:
-  FileSource(host::InputFile& file, const std::string& path) : file_(file), path_(path) {}
-  std::size_t read_some(std::uint8_t* buffer, std::size_t size) override {
-    const host::Transferred read = file_.read_some(buffer, size);
-    if (read.error != 0) throw ReadError{path_, read.error};
-    return read.bytes;
-  }
-  std::size_t read_size() const override { return block_read_size; }
-  bool ctrl_z_ends_input() const override { return !file_.char_device(); }
-
- private:
-  host::InputFile& file_;
-  const std::string& path_;
-};
+// file; a refused read names the file.
+cli::DescriptorSource read_from(const host::InputFile& file, const std::string& path) {
+  return cli::DescriptorSource(file.descriptor(), file.char_device(),
+                               [&path](int error) { throw ReadError{path, error}; });
+}
 
 // A help source by its name: "-" is standard input.
 host::InputFile open_source(const std::string& path) {
@@ -46,7 +35,7 @@ int check(Output& out, const std::string& path, std::optional<int> count, bool s
   const std::string name = source_name(path);
   host::InputFile source = open_source(path);
   if (source.error() != 0) return cannot_read(out, name, std::strerror(source.error()));
-  FileSource bytes(source, name);
+  cli::DescriptorSource bytes = read_from(source, name);
   const SourceCheck result = check_source(bytes, source.size(), count, name, encoding);
   for (const Finding& finding : result.findings) print(out, "%s\n", format_finding(name, finding).c_str());
   print(out, "%s\n", format_summary(name, result.summary).c_str());
@@ -61,9 +50,9 @@ int verify(Output& out, const std::string& path, int count, const std::string& s
   if (source.error() != 0) return cannot_read(out, name, std::strerror(source.error()));
   host::InputFile help_file(path);
   if (help_file.error() != 0) return cannot_read(out, path, std::strerror(help_file.error()));
-  FileSource source_bytes(source, name);
+  cli::DescriptorSource source_bytes = read_from(source, name);
   EncodedSource encoded(source_bytes, encoding);
-  FileSource help_file_bytes(help_file, path);
+  cli::DescriptorSource help_file_bytes = read_from(help_file, path);
   Verdict verdict = verify_help_file(help_file_bytes, help_file.size(), encoded.bytes(), count);
   if (encoding == Encoding::utf8 && verdict.kind != Verdict::Kind::as_built) {
     // The comparison may have stopped early; whether the build makes
@@ -98,7 +87,7 @@ int recover(Output& out, host::InputFile& file, const std::string& path, const H
             Encoding encoding) {
   Recovery recovery;
   if (file.size()) {
-    FileSource help_file(file, path);
+    cli::DescriptorSource help_file = read_from(file, path);
     recovery = recover_source(help_file, static_cast<int>(table.count()), encoding,
                               [&](std::string_view bytes) { return out.write(bytes); });
   }

@@ -35,7 +35,7 @@ const std::map<std::string, std::set<std::string>> allowed_layers = {
     {"format", {"bytes", "charset", "failure"}},
     // What the two command-line programs share: how they show names,
     // findings and verdicts, their option tables, their streams.
-    {"cli", {"format", "host"}},
+    {"cli", {"format", "bytes", "host"}},
     {"helpbuild", {"files", "format", "failure"}},
     {"ending", {"console", "files", "host", "failure"}},
     {"app", {"ending", "helpbuild", "console", "files", "terminal", "host", "charset", "failure"}},
