@@ -64,7 +64,9 @@ void say(const std::string& text) { host::write_standard_error("quillix-build: "
 // The source as it is read: from its descriptor, a refusal named by the
 // source's name.
 cli::DescriptorSource host_source(int fd, const std::string& name, bool char_device) {
-  return cli::DescriptorSource(fd, char_device, [&name](int error) { throw HostRefusal{name, "cannot read", error}; });
+  return cli::DescriptorSource(fd, char_device, [&name](int error) {
+    throw HostRefusal{name, "cannot read", error};
+  });
 }
 
 // The temporary folder as messages name it: the folder, and where it came from.

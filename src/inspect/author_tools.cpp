@@ -20,8 +20,9 @@ using cli::source_name;
 // An input file read once from where it stands, as a help source or a help
 // file; a refused read names the file.
 cli::DescriptorSource read_from(const host::InputFile& file, const std::string& path) {
-  return cli::DescriptorSource(file.descriptor(), file.char_device(),
-                               [&path](int error) { throw ReadError{path, error}; });
+  return cli::DescriptorSource(file.descriptor(), file.char_device(), [&path](int error) {
+    throw ReadError{path, error};
+  });
 }
 
 // A help source by its name: "-" is standard input.

@@ -31,15 +31,15 @@
 namespace quillix {
 namespace {
 
-using testing::RunOptions;
-using testing::RunResult;
 using testing::read_file;
 using testing::run_command;
+using testing::RunOptions;
+using testing::RunResult;
 using testing::TempDir;
 using testing::write_file;
 
 RunResult build(const std::string& directory, std::vector<std::string> arguments,
-              const std::string& input = "") {
+                const std::string& input = "") {
   return run_command({.input = input,
                       .directory = directory,
                       .arguments = std::move(arguments),
@@ -456,27 +456,27 @@ TEST(QuillixBuild, ASignalDuringTheBuildRemovesTheTemporaryFile) {
     TempDir dir;
     write_file(dir.file("old.hlp"), "the old help file");
     ASSERT_EQ(::mkfifo(dir.file("src.txt").c_str(), 0600), 0);
-    const RunResult run = run_command(
-        {.directory = dir.path(),
-         .arguments = {"--no-check", "-n", "1", "-o", "old.hlp", "src.txt"},
-         .program = QUILLIX_BUILD,
-         .output_to_file = true},
-        [&](pid_t pid) {
-          // The source is held open, half written: the build waits in it.
-          const int writer = ::open(dir.file("src.txt").c_str(), O_WRONLY);
-          ASSERT_GE(writer, 0);
-          ASSERT_EQ(::write(writer, "/\r\nabc", 6), 6);
-          const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-          while (names_in(dir.path()).size() < 3 && std::chrono::steady_clock::now() < give_up)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          EXPECT_EQ(names_in(dir.path()).size(), 3U) << "the temporary file is made";
-          ::kill(pid, signal_number);
-          // The writer goes only once the run has ended (and is still
-          // there to be waited for).
-          siginfo_t ended{};
-          ::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT);
-          ::close(writer);
-        });
+    const RunResult run =
+        run_command({.directory = dir.path(),
+                     .arguments = {"--no-check", "-n", "1", "-o", "old.hlp", "src.txt"},
+                     .program = QUILLIX_BUILD,
+                     .output_to_file = true},
+                    [&](pid_t pid) {
+                      // The source is held open, half written: the build waits in it.
+                      const int writer = ::open(dir.file("src.txt").c_str(), O_WRONLY);
+                      ASSERT_GE(writer, 0);
+                      ASSERT_EQ(::write(writer, "/\r\nabc", 6), 6);
+                      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                      while (names_in(dir.path()).size() < 3 && std::chrono::steady_clock::now() < give_up)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                      EXPECT_EQ(names_in(dir.path()).size(), 3U) << "the temporary file is made";
+                      ::kill(pid, signal_number);
+                      // The writer goes only once the run has ended (and is still
+                      // there to be waited for).
+                      siginfo_t ended{};
+                      ::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT);
+                      ::close(writer);
+                    });
     EXPECT_EQ(run.signal, signal_number) << "the run ends as the signal ends it";
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"old.hlp", "src.txt"}));
     EXPECT_EQ(read_file(dir.file("old.hlp")), "the old help file");
@@ -538,8 +538,10 @@ TEST(QuillixBuild, WhatARunSaysBesideTheHelpFile) {
   write_file(dir.file("src.txt"), "/\r\nabc\r\n");
   for (const char* request : {"--help", "--version"}) {
     SCOPED_TRACE(request);
-    const RunResult full = run_command(
-        {.output_file = "/dev/full", .arguments = {request}, .program = QUILLIX_BUILD, .append_output = true});
+    const RunResult full = run_command({.output_file = "/dev/full",
+                                        .arguments = {request},
+                                        .program = QUILLIX_BUILD,
+                                        .append_output = true});
     EXPECT_EQ(full.exit_status, 1);
     EXPECT_EQ(full.errors, "quillix-build: write error: No space left on device\n");
   }
@@ -708,7 +710,8 @@ TEST(QuillixBuild, TheExampleMakefileBuildsRebuildsAndKeepsTheOldHelpFileOnAFail
   touch_later("ledger.txt");
   const RunResult fourth = run_command(make);
   EXPECT_NE(fourth.exit_status, 0);
-  EXPECT_NE(fourth.errors.find("ledger.txt:1:1: error: no carriage return"), std::string::npos) << fourth.errors;
+  EXPECT_NE(fourth.errors.find("ledger.txt:1:1: error: no carriage return"), std::string::npos)
+      << fourth.errors;
   EXPECT_EQ(read_file(dir.file("ledger.hlp")), rebuilt);
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"Makefile", "ledger.hlp", "ledger.txt"}));
 

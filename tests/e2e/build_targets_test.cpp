@@ -24,10 +24,10 @@ namespace quillix {
 namespace {
 
 using testing::file_exists;
-using testing::RunOptions;
-using testing::RunResult;
 using testing::read_file;
 using testing::run_command;
+using testing::RunOptions;
+using testing::RunResult;
 using testing::TempDir;
 using testing::write_file;
 
@@ -283,8 +283,9 @@ TEST(QuillixBuild, EveryTemporaryNameTakenIsSaidAsSuch) {
   };
   const RunResult run = run_command(how);
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_NE(run.errors.find(": cannot make a temporary file beside help.hlp: each of the 100 names .help.hlp."),
-            std::string::npos)
+  EXPECT_NE(
+      run.errors.find(": cannot make a temporary file beside help.hlp: each of the 100 names .help.hlp."),
+      std::string::npos)
       << run.errors;
   EXPECT_NE(run.errors.find(".0.tmp to .99.tmp is taken\n"), std::string::npos) << run.errors;
   EXPECT_EQ(read_file(dir.file("help.hlp")), "old");
@@ -306,17 +307,17 @@ TEST(QuillixBuild, UnderAMemoryLimitEveryRunBuildsOrSaysItRanOutOfMemory) {
   int out_of_memory = 0;
   for (long limit = 512L * 1024; limit < 64L * 1024 * 1024 && built < 4; limit += 64 * 1024) {
     const std::string before = read_file(dir.file("help.hlp"));
-    const RunResult run = run_command(
-        {.directory = dir.path(),
-         .memory_limit = limit,
-         .arguments = {"-q", "-o", "help.hlp", "src.txt"},
-         .program = QUILLIX_BUILD,
-         .output_to_file = true});
+    const RunResult run = run_command({.directory = dir.path(),
+                                       .memory_limit = limit,
+                                       .arguments = {"-q", "-o", "help.hlp", "src.txt"},
+                                       .program = QUILLIX_BUILD,
+                                       .output_to_file = true});
     SCOPED_TRACE(limit);
     // The kernel ends with SIGSEGV an exec it cannot complete in so little
     // address space, before the program runs: then --version dies alike.
     if (run.signal == SIGSEGV && run.errors.empty() &&
-        run_command({.memory_limit = limit, .arguments = {"--version"}, .program = QUILLIX_BUILD}).signal == SIGSEGV)
+        run_command({.memory_limit = limit, .arguments = {"--version"}, .program = QUILLIX_BUILD}).signal ==
+            SIGSEGV)
       continue;
     EXPECT_EQ(run.signal, 0) << run.errors;
     if (run.exit_status == 0) {

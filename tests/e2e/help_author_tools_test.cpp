@@ -163,10 +163,10 @@ TEST_F(HelpAuthor, VerifySaysWhetherTheHelpFileIsWhatTheBuildMakesAndWhereItIsNo
 }
 
 struct Usage {
-  bool ended = false;  // by itself, not stopped after reading enough
+  bool ended = false;    // by itself, not stopped after reading enough
   int exit_status = -1;  // its exit status when it ended
-  long peak_kib = 0;   // the peak resident memory
-  long long read = 0;  // the bytes it read
+  long peak_kib = 0;     // the peak resident memory
+  long long read = 0;    // the bytes it read
 };
 
 // The bytes a process has read so far, from /proc/PID/io. Nothing is
@@ -423,7 +423,8 @@ TEST_F(HelpAuthor, JsonVerifyAndMessagesReadEveryBuiltStoppedAndDamagedFileAsThe
       write_file(dir_.file("help.txt"), *row.source);
       const Outcome verified = in_dir("help.hlp " + count + " --verify help.txt");
       EXPECT_EQ(verified.output, row.verified + "\n");
-      EXPECT_EQ(verified.exit_status, row.verified.find(": as quillix builds it") != std::string::npos ? 0 : 1);
+      EXPECT_EQ(verified.exit_status,
+                row.verified.find(": as quillix builds it") != std::string::npos ? 0 : 1);
     }
     if (row.open != QXH_OK || row.count == 0) continue;
     for (const unsigned k : {1U, row.count}) {
@@ -470,7 +471,7 @@ TEST_P(UsageErrors, AreSaidTheGnuWayWithStatusTwo) {
   EXPECT_EQ(refused.exit_status, 2);
   EXPECT_EQ(refused.output, "");
   EXPECT_EQ(refused.errors, std::string("quillix-inspect: ") + GetParam().complaint +
-                             "\nTry 'quillix-inspect --help' for more information.\n");
+                                "\nTry 'quillix-inspect --help' for more information.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -112,8 +112,9 @@ RunResult run_command(const RunOptions& options, const std::function<void(pid_t)
   int err_pipe[2] = {-1, -1};
   if (::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
   const std::string deleted_path = scratch.file("deleted");
-  const int deleted =
-      options.deleted_file_on_3 ? ::open(deleted_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600) : -1;
+  const int deleted = options.deleted_file_on_3
+                          ? ::open(deleted_path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
+                          : -1;
   if (options.deleted_file_on_3) ::unlink(deleted_path.c_str());
 
   // Opened here and shared with the program, so that where it leaves its
@@ -126,9 +127,11 @@ RunResult run_command(const RunOptions& options, const std::function<void(pid_t)
     ::setsid();  // no controlling terminal: the program finds no screen
     ::dup2(in, STDIN_FILENO);
     for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
-    const int out = output_path.empty()      ? out_pipe[1]
-                    : options.output_to_file ? ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
-                    : ::open(output_path.c_str(), O_WRONLY | O_CREAT | (options.append_output ? O_APPEND : 0), 0600);
+    const int out =
+        output_path.empty() ? out_pipe[1]
+        : options.output_to_file
+            ? ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+            : ::open(output_path.c_str(), O_WRONLY | O_CREAT | (options.append_output ? O_APPEND : 0), 0600);
     if (out < 0) ::_exit(126);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err_pipe[1], STDERR_FILENO);
