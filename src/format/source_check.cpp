@@ -21,7 +21,6 @@
 namespace quillix {
 namespace {
 
-constexpr char cr = '\r';
 constexpr char lf = '\n';
 constexpr std::uint8_t ctrl_z = 26;
 constexpr std::size_t shown_start = 20;
