@@ -1,7 +1,8 @@
 // Each program's options are written once, in its table; its manual page
 // documents them. This holds every option of the table against the page's
 // OPTIONS: each is there with its argument, and the page has none the
-// program lacks.
+// program lacks; and the README's copy of quillix-build's options against
+// the lines --help makes of the table.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -121,6 +122,26 @@ TEST(OptionPages, EveryOptionOfAProgramsTableIsOnItsManualPageWithItsArgument) {
     for (const auto& [option, documented] : on_page)
       ADD_FAILURE() << option << " is documented but the program has no such option";
   }
+}
+
+// "In a Makefile" shows quillix-build's synopsis and its options as --help
+// gives them, indented as a block of code.
+TEST(OptionPages, TheReadmeShowsQuillixBuildsOptionsAsHelpGivesThem) {
+  std::ifstream in(QUILLIX_SOURCE_DIR "/README.md");
+  ASSERT_TRUE(in);
+  std::string shown;
+  bool in_block = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line == "    quillix-build [OPTION]... SOURCE") {
+      in_block = true;
+      continue;
+    }
+    if (!in_block) continue;
+    if (!line.starts_with("    ")) break;
+    shown += line.substr(4) + "\n";
+  }
+  ASSERT_TRUE(in_block) << "no \"    quillix-build [OPTION]... SOURCE\" in README.md";
+  EXPECT_EQ(shown, cli::option_lines(batch::options()));
 }
 
 }  // namespace
