@@ -13,8 +13,13 @@ int value_of(const OptionRow& row, std::size_t index) {
 
 // "--name", "--name=ARGUMENT" or "--name ARGUMENT".
 std::string long_form(const OptionRow& row) {
-  std::string form = "--" + std::string(row.name);
-  if (!row.argument.empty()) form += (row.argument_apart ? " " : "=") + std::string(row.argument);
+  // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "..." + a temporary.
+  std::string form = "--";
+  form += row.name;
+  if (!row.argument.empty()) {
+    form += row.argument_apart ? ' ' : '=';
+    form += row.argument;
+  }
   return form;
 }
 

@@ -17,7 +17,10 @@ class HostFileCalls final : public FileCalls {
   Opened create_beside(int folder_fd, const std::string& last, std::string& temporary) override {
     const long most = ::fpathconf(folder_fd, _PC_NAME_MAX);
     const std::size_t name_max = most > 0 && most <= NAME_MAX ? static_cast<std::size_t>(most) : NAME_MAX;
-    const std::string process = "." + std::to_string(::getpid()) + ".";
+    // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on "..." + a temporary.
+    std::string process = ".";
+    process += std::to_string(::getpid());
+    process += '.';
     // O_EXCL makes the name this program's: another file of that name is
     // never opened, the next number is tried instead.
     for (int attempt = 0; attempt < 100; ++attempt) {
