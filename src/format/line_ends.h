@@ -30,7 +30,6 @@ class LineEnds {
       cr_ended_ = false;
       return Role::in_line_end;
     }
-    cr_ended_ = false;
     const bool ends = utf8_ ? byte == lf : byte == cr && !after_line_feed_;
     cr_ended_ = ends && !utf8_;
     after_line_feed_ = !utf8_ && byte == lf;

@@ -52,6 +52,21 @@ RunOptions build_to(const TempDir& dir, const std::string& target) {
                     .output_to_file = true};
 }
 
+// The same with standard output a pipe the test reads.
+RunOptions build_to_pipe(const TempDir& dir, const std::string& target) {
+  RunOptions how = build_to(dir, target);
+  how.output_to_file = false;
+  return how;
+}
+
+// The same with standard output appending to file (>> file).
+RunOptions build_appending(const TempDir& dir, const std::string& target, const std::string& file) {
+  RunOptions how = build_to_pipe(dir, target);
+  how.output_file = file;
+  how.append_output = true;
+  return how;
+}
+
 std::vector<TargetKind> target_kinds() {
   const auto nothing = [](const TempDir&) {};
   return {
@@ -101,49 +116,21 @@ std::vector<TargetKind> target_kinds() {
        }},
       // The shell's names for standard output on a pipe: the help file comes
       // through it whole.
-      {"/dev/stdout on a pipe", nothing,
-       [](const TempDir& dir) {
-         RunOptions how = build_to(dir, "/dev/stdout");
-         how.output_to_file = false;
-         return how;
-       },
+      {"/dev/stdout on a pipe", nothing, [](const TempDir& dir) { return build_to_pipe(dir, "/dev/stdout"); },
        0, "", [](const TempDir&, const RunResult& run) { EXPECT_EQ(run.output, help_file); }},
-      {"/dev/fd/1 on a pipe", nothing,
-       [](const TempDir& dir) {
-         RunOptions how = build_to(dir, "/dev/fd/1");
-         how.output_to_file = false;
-         return how;
-       },
-       0, "", [](const TempDir&, const RunResult& run) { EXPECT_EQ(run.output, help_file); }},
+      {"/dev/fd/1 on a pipe", nothing, [](const TempDir& dir) { return build_to_pipe(dir, "/dev/fd/1"); }, 0,
+       "", [](const TempDir&, const RunResult& run) { EXPECT_EQ(run.output, help_file); }},
       {"/proc/self/fd/1 on a pipe", nothing,
-       [](const TempDir& dir) {
-         RunOptions how = build_to(dir, "/proc/self/fd/1");
-         how.output_to_file = false;
-         return how;
-       },
-       0, "", [](const TempDir&, const RunResult& run) { EXPECT_EQ(run.output, help_file); }},
+       [](const TempDir& dir) { return build_to_pipe(dir, "/proc/self/fd/1"); }, 0, "",
+       [](const TempDir&, const RunResult& run) { EXPECT_EQ(run.output, help_file); }},
       // >> keeps what the file held: the help file goes after it.
       {"/dev/stdout appending to a file", [](const TempDir& dir) { write_file(dir.file("log"), "before\n"); },
-       [](const TempDir& dir) {
-         RunOptions how = build_to(dir, "/dev/stdout");
-         how.output_file = dir.file("log");
-         how.output_to_file = false;
-         how.append_output = true;
-         return how;
-       },
-       0, "",
+       [](const TempDir& dir) { return build_appending(dir, "/dev/stdout", dir.file("log")); }, 0, "",
        [](const TempDir& dir, const RunResult&) {
          EXPECT_EQ(read_file(dir.file("log")), "before\n" + help_file);
        }},
       {"- appending to a file", [](const TempDir& dir) { write_file(dir.file("log"), "before\n"); },
-       [](const TempDir& dir) {
-         RunOptions how = build_to(dir, "-");
-         how.output_file = dir.file("log");
-         how.output_to_file = false;
-         how.append_output = true;
-         return how;
-       },
-       0, "",
+       [](const TempDir& dir) { return build_appending(dir, "-", dir.file("log")); }, 0, "",
        [](const TempDir& dir, const RunResult&) {
          EXPECT_EQ(read_file(dir.file("log")), "before\n" + help_file);
        }},
@@ -189,14 +176,8 @@ std::vector<TargetKind> target_kinds() {
        [](const TempDir& dir, const RunResult&) { EXPECT_FALSE(file_exists(dir.file("help.hlp"))); }},
       // As cat refuses it: standard output appending to the source.
       {"- appending to the source", nothing,
-       [](const TempDir& dir) {
-         RunOptions how = build_to(dir, "-");
-         how.output_file = dir.file("src.txt");
-         how.output_to_file = false;
-         how.append_output = true;
-         return how;
-       },
-       1, "quillix-build: <stdout>: cannot write: it is the source src.txt\n",
+       [](const TempDir& dir) { return build_appending(dir, "-", dir.file("src.txt")); }, 1,
+       "quillix-build: <stdout>: cannot write: it is the source src.txt\n",
        [](const TempDir& dir, const RunResult&) { EXPECT_EQ(read_file(dir.file("src.txt")), source_text); }},
   };
 }

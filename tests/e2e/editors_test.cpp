@@ -14,6 +14,7 @@
 namespace quillix {
 namespace {
 
+using testing::lines_of;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
@@ -54,18 +55,7 @@ void write_findings(const TempDir& dir) {
 }
 
 bool installed(const std::string& program) {
-  return testing::run_command({.arguments = {"-c", "command -v " + program}, .program = "sh"}).exit_status ==
-         0;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end - at));
-    at = end == std::string::npos ? text.size() : end + 1;
-  }
-  return lines;
+  return testing::run_shell("", "command -v " + program).exit_status == 0;
 }
 
 TEST(Editors, VimsQuickfixOpensTheSourceOnTheCharacterEachFindingNames) {

@@ -13,6 +13,7 @@
 namespace quillix {
 namespace {
 
+using testing::lines_of;
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
@@ -25,16 +26,6 @@ struct ChainCase {
   std::vector<std::string> findings;  // with the count: the check's lines before its summary
   std::string recovered{};            // when it builds: the source recovered in its encoding
 };
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end - at));
-    at = end == std::string::npos ? text.size() : end + 1;
-  }
-  return lines;
-}
 
 // The check's output without its summary, the last line.
 std::vector<std::string> findings_of(const std::string& checked) {

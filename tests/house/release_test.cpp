@@ -8,11 +8,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace quillix {
 namespace {
@@ -22,10 +23,7 @@ namespace fs = std::filesystem;
 const fs::path top = QUILLIX_SOURCE_DIR;
 
 std::vector<std::string> lines_of(const fs::path& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return testing::lines_of(testing::read_file(path));
 }
 
 // A version as numbers, to order them.

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace quillix::testing {
 
@@ -22,5 +23,8 @@ class TempDir {
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
+// The lines of text, each without the line feed that ends it; a last line
+// feed starts no line.
+std::vector<std::string> lines_of(const std::string& text);
 
 }  // namespace quillix::testing

@@ -41,6 +41,16 @@ class InTmux : public ::testing::Test {
                                 after + "exec sleep 600";
     terminal_ = std::make_unique<TmuxTerminal>(dir_.path(), command, columns, rows);
   }
+  // The environment of a run on the terminal term in the UTF-8 C locale,
+  // with source, unless empty, compiled as the entry it finds; empty when
+  // tic refuses the source.
+  std::string environment_for(const char* term, const char* source) {
+    std::string environment = std::string("TERM=") + term + " LC_ALL=C.UTF-8";
+    if (*source == 0) return environment;
+    const std::string terminfo = testing::compile_terminfo(dir_, source);
+    if (terminfo.empty()) return "";
+    return environment + " TERMINFO=" + terminfo;
+  }
   int exit_status() {
     if (!terminal_->wait_for_file(dir_.file("status"))) return -1;
     return std::stoi(read_file(dir_.file("status")));
@@ -241,12 +251,8 @@ class LongAnswersInSmallWindows : public InTmux, public ::testing::WithParamInte
 // draws the answer again where it now stands.
 TEST_P(LongAnswersInSmallWindows, ShowTheCursorAndTheEndAfterEveryEdit) {
   const LongAnswer& a = GetParam();
-  std::string environment = std::string("TERM=") + a.term + " LC_ALL=C.UTF-8";
-  if (*a.source != 0) {
-    const std::string terminfo = testing::compile_terminfo(dir_, a.source);
-    ASSERT_FALSE(terminfo.empty()) << read_file(dir_.file("tic.log"));
-    environment += " TERMINFO=" + terminfo;
-  }
+  const std::string environment = environment_for(a.term, a.source);
+  ASSERT_FALSE(environment.empty()) << read_file(dir_.file("tic.log"));
   start(environment, a.columns, a.rows);
   ASSERT_TRUE(terminal_->wait_for_text("Enter source file:"));
   int rows = a.rows;
@@ -392,12 +398,8 @@ void PrintTo(const ScrollingMeans& means, std::ostream* out) { *out << means.ter
 class WithoutAScrollingRegion : public InTmux, public ::testing::WithParamInterface<ScrollingMeans> {};
 
 TEST_P(WithoutAScrollingRegion, TheAreaScrollsAndTheBottomRowStays) {
-  std::string environment = std::string("TERM=") + GetParam().term + " LC_ALL=C.UTF-8";
-  if (*GetParam().source != 0) {
-    const std::string terminfo = testing::compile_terminfo(dir_, GetParam().source);
-    ASSERT_FALSE(terminfo.empty()) << read_file(dir_.file("tic.log"));
-    environment += " TERMINFO=" + terminfo;
-  }
+  const std::string environment = environment_for(GetParam().term, GetParam().source);
+  ASSERT_FALSE(environment.empty()) << read_file(dir_.file("tic.log"));
   start(environment, 80, 10, "printf 'shell after the run'; ");
   ASSERT_TRUE(terminal_->wait_for_text("Enter source file:"));
   terminal_->keys({"C-t"});
@@ -454,12 +456,8 @@ class KeyPromptOnEveryTerminal : public InTmux, public ::testing::WithParamInter
 
 TEST_P(KeyPromptOnEveryTerminal, WaitsForOneKeyAndTheShellGoesOnOnTheNextRow) {
   const KeyPromptEnding& e = GetParam();
-  std::string environment = std::string("TERM=") + e.term + " LC_ALL=C.UTF-8";
-  if (*e.source != 0) {
-    const std::string terminfo = testing::compile_terminfo(dir_, e.source);
-    ASSERT_FALSE(terminfo.empty()) << read_file(dir_.file("tic.log"));
-    environment += " TERMINFO=" + terminfo;
-  }
+  const std::string environment = environment_for(e.term, e.source);
+  ASSERT_FALSE(environment.empty()) << read_file(dir_.file("tic.log"));
   start(environment, 80, 25, "printf 'shell after the run'; ");
   ASSERT_TRUE(terminal_->wait_for_row(5, "Enter source file:"));
   for (const std::string& text : e.answers) answer(text);
